@@ -1,13 +1,15 @@
 // Reading benchmark: a large sheet read to a text grid, against merely
 // inflating the same zip entry in the same run.
 //
-//   read_bench [WORKBOOK.xlsx [SHEET]]
+//   read_bench [WORKBOOK.xlsx [SHEET [--read-only]]]
+// --read-only skips the comparison phases, for profiling the read alone.
 // Without a workbook it generates the L workload (100,000 x 20 "Data" sheet)
 // with /work/shared/bench/gen_workload.py into a temporary directory.
 
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +27,28 @@
 
 namespace {
 
-// Processor time of this process: the machine may be shared, and wall time
-// would then charge other programs' work to whichever phase was running.
-struct Clock {
-    using time_point = std::clock_t;
-    static time_point now() { return std::clock(); }
+// Each phase is timed by the wall clock, what a user waits for, and by the
+// processor time of the whole process, which counts every thread's work (the
+// reader inflates large parts on a second thread) and is what to trust when
+// other programs load the machine.
+struct Timing {
+    double wall = 1e9, cpu = 1e9;
 };
 
-double secondsSince(Clock::time_point start) {
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
+class Stopwatch {
+public:
+    Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
+    // Keeps the best (smallest) time seen for the phase.
+    void record(Timing& best) const {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
+        best.wall = std::min(best.wall, wall.count());
+        best.cpu = std::min(best.cpu, static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC);
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    std::clock_t cpu_;
+};
 
 double peakRssMiB() {
 #if defined(__unix__) || defined(__APPLE__)
@@ -121,6 +135,7 @@ std::string generateWorkload() {
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : generateWorkload();
     const std::string sheetName = argc > 2 ? argv[2] : "Data";
+    const bool readOnly = argc > 3 && std::string(argv[3]) == "--read-only";
     if (path.empty()) {
         std::fprintf(stderr, "cannot generate the workload\n");
         return 1;
@@ -135,25 +150,25 @@ int main(int argc, char** argv) {
         if (sheet.name == sheetName) part = sheet.partPath;
 
     constexpr int kRounds = 5;
-    double bestInflate = 1e9, bestRead = 1e9, bestOpen = 1e9, bestTokenize = 1e9;
+    Timing inflate, tokenize, open, read;
     std::uint64_t events = 0;
     std::uint64_t xmlBytes = 0;
     GridSize grid;
     for (int round = 0; round < kRounds; ++round) {
-        auto start = Clock::now();
-        xmlBytes = inflateOnly(path, part);
-        bestInflate = std::min(bestInflate, secondsSince(start));
-
-        start = Clock::now();
-        events = tokenizeOnly(path, part);
-        bestTokenize = std::min(bestTokenize, secondsSince(start));
-
-        start = Clock::now();
+        if (!readOnly) {
+            const Stopwatch inflating;
+            xmlBytes = inflateOnly(path, part);
+            inflating.record(inflate);
+            const Stopwatch tokenizing;
+            events = tokenizeOnly(path, part);
+            tokenizing.record(tokenize);
+        }
+        const Stopwatch opening;
         auto opened = sw::xlsx::Workbook::open(path);
-        bestOpen = std::min(bestOpen, secondsSince(start));
-        start = Clock::now();
+        opening.record(open);
+        const Stopwatch reading;
         auto sheet = opened->readSheet(sheetName);
-        bestRead = std::min(bestRead, secondsSince(start));
+        reading.record(read);
         if (!sheet) {
             std::fprintf(stderr, "%s\n", sheet.message().c_str());
             return 1;
@@ -163,12 +178,16 @@ int main(int argc, char** argv) {
     const double mib = 1024.0 * 1024.0;
     std::printf("workbook            %s, sheet %s (%s)\n", path.c_str(), sheetName.c_str(), part.c_str());
     std::printf("sheet XML           %.1f MiB\n", static_cast<double>(xmlBytes) / mib);
-    std::printf("inflate only        %.3f s  (%.0f MB/s)\n", bestInflate, static_cast<double>(xmlBytes) / 1e6 / bestInflate);
-    std::printf("inflate + tokenize  %.3f s  (%llu XML events)\n", bestTokenize, static_cast<unsigned long long>(events));
-    std::printf("open workbook       %.3f s  (shared strings, styles)\n", bestOpen);
-    std::printf("read to text grid   %.3f s  (%.0f MB/s of sheet XML, %.2f M cells/s)\n", bestRead,
-                static_cast<double>(xmlBytes) / 1e6 / bestRead, static_cast<double>(grid.nonEmpty) / 1e6 / bestRead);
-    std::printf("ratio read/inflate  %.2f  (target <= 2)\n", bestRead / bestInflate);
+    const double mb = static_cast<double>(xmlBytes) / 1e6;
+    std::printf("                    wall      processor\n");
+    std::printf("inflate only        %.3f s   %.3f s  (%.0f MB/s)\n", inflate.wall, inflate.cpu, mb / inflate.wall);
+    std::printf("inflate + tokenize  %.3f s   %.3f s  (%llu XML events)\n", tokenize.wall, tokenize.cpu,
+                static_cast<unsigned long long>(events));
+    std::printf("open workbook       %.3f s   %.3f s  (shared strings, styles)\n", open.wall, open.cpu);
+    std::printf("read to text grid   %.3f s   %.3f s  (%.0f MB/s of sheet XML, %.2f M cells/s)\n", read.wall, read.cpu,
+                mb / read.wall, static_cast<double>(grid.nonEmpty) / 1e6 / read.wall);
+    std::printf("ratio read/inflate  %.2f      %.2f     (target <= 2)\n", read.wall / inflate.wall,
+                read.cpu / inflate.cpu);
     std::printf("grid                %zu entries, %zu non-empty, %.1f MiB\n", grid.entries, grid.nonEmpty,
                 static_cast<double>(grid.bytes) / mib);
     std::printf("peak RSS            %.1f MiB  (%.2f x grid; target <= 2)\n", peakRssMiB(),

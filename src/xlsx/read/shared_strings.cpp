@@ -7,11 +7,17 @@ namespace sw::xlsx {
 
 Result<SharedStrings> SharedStrings::read(const ZipPackage& package, std::string_view partName,
                                           const ReadLimits& limits) {
+    auto stream = package.openPart(partName);
+    if (!stream) return stream.error();
+    return parse(**stream, partName, limits);
+}
+
+Result<SharedStrings> SharedStrings::parse(ByteSource& source, std::string_view partName, const ReadLimits& limits) {
     SharedStrings table;
     int phoneticDepth = 0;  // inside <rPh> when > 0
     bool inText = false;
     std::string raw;
-    Status status = walkPart(package, partName, limits, [&](XmlReader& xml, XmlReader::Event event) -> Status {
+    Status status = walkXml(source, partName, limits, [&](XmlReader& xml, XmlReader::Event event) -> Status {
         switch (event) {
         case XmlReader::Event::StartElement:
             if (xml.name() == "t") {

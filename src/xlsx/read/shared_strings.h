@@ -18,6 +18,7 @@ public:
     // escapes decoded. Phonetic runs (<rPh>) are reading aids that a
     // spreadsheet does not show in the cell, so they are left out.
     static Result<SharedStrings> read(const ZipPackage& package, std::string_view partName, const ReadLimits& limits);
+    static Result<SharedStrings> parse(ByteSource& source, std::string_view partName, const ReadLimits& limits);
 
     std::size_t size() const { return ends_.size(); }
     std::string_view at(std::size_t index) const {

@@ -6,6 +6,7 @@
 
 #include "xlsx/base/limits.h"
 #include "xlsx/read/cell_values.h"
+#include "xlsx/read/simple_cell.h"
 #include "xlsx/read/xml_part.h"
 #include "xlsx/read/xml_reader.h"
 
@@ -65,6 +66,8 @@ public:
 
     Status run(XmlReader& xml) {
         for (;;) {
+            if (inSheetData_ && !inCell_)
+                if (Status s = readSimpleCells(xml); !s) return s;
             switch (xml.next()) {
             case XmlReader::Event::StartElement:
                 if (Status s = onStart(xml); !s) return s;
@@ -87,6 +90,22 @@ public:
 
 private:
     enum class Target { None, Value, InlineText };
+
+    // Plain cells straight from the tokenizer's buffer, as many as follow
+    // one another there; the first other markup is left to the tokenizer.
+    Status readSimpleCells(XmlReader& xml) {
+        const std::string_view input = xml.buffered();
+        std::size_t used = 0;
+        SimpleCell cell;
+        while (const std::size_t length = scanSimpleCell(input.substr(used), cell)) {
+            used += length;
+            if (Status s = beginCell(cell.ref, cell.type, cell.style); !s) return s;
+            hasFormula_ = cell.hasFormula;
+            if (Status s = finishCell(cell.value); !s) return s;
+        }
+        xml.skipBuffered(used);
+        return {};
+    }
 
     Status onStart(const XmlReader& xml) {
         const std::string_view name = xml.name();
@@ -124,7 +143,10 @@ private:
 
     Status onEnd(std::string_view name) {
         if (inCell_) {
-            if (sameName(name, "c")) return finishCell();
+            if (sameName(name, "c")) {
+                inCell_ = false;
+                return finishCell(value_);
+            }
             if (sameName(name, "v")) {
                 target_ = Target::None;
             } else if (sameName(name, "t") && target_ == Target::InlineText) {
@@ -167,23 +189,24 @@ private:
     }
 
     Status startCell(const XmlReader& xml) {
-        // One pass over the attributes: cells are the bulk of the sheet.
+        // One pass over the attributes: the first of a repeated one counts.
         std::string_view ref, type, style;
-        bool hasRef = false;
         for (const XmlReader::Attribute& a : xml.attributes()) {
             if (a.name.size() != 1) continue;
-            if (a.name[0] == 'r' && !hasRef) {
-                ref = a.value;
-                hasRef = true;
-            } else if (a.name[0] == 't' && type.data() == nullptr) {
-                type = a.value;
-            } else if (a.name[0] == 's' && style.data() == nullptr) {
-                style = a.value;
-            }
+            if (a.name[0] == 'r' && ref.data() == nullptr) ref = a.value;
+            else if (a.name[0] == 't' && type.data() == nullptr) type = a.value;
+            else if (a.name[0] == 's' && style.data() == nullptr) style = a.value;
         }
+        if (Status s = beginCell(ref, type, style); !s) return s;
+        inCell_ = true;
+        return {};
+    }
+
+    // Attributes absent have a null data().
+    Status beginCell(std::string_view ref, std::string_view type, std::string_view style) {
         long long col = lastCol_ + 1;
         long long row = lastRow_ == 0 ? 1 : lastRow_;
-        if (hasRef) {
+        if (ref.data() != nullptr) {
             if (!splitReference(ref, col, row))
                 return makeError(partName_ + ": cell reference \"" + std::string(ref) + "\" is not valid");
             if (col > kMaxColumns || row < 1 || row > kMaxRows)
@@ -197,7 +220,6 @@ private:
         lastCol_ = col_;
         type_ = cellType(type);
         styleId_ = style.data() != nullptr ? parseInt(style, 0) : 0;
-        inCell_ = true;
         hasFormula_ = false;
         sawInline_ = false;
         phoneticDepth_ = 0;
@@ -207,8 +229,8 @@ private:
         return {};
     }
 
-    Status finishCell() {
-        inCell_ = false;
+    // `value` is the text of the cell's <v>.
+    Status finishCell(std::string_view value) {
         target_ = Target::None;
         sheet_.maxColumn = std::max(sheet_.maxColumn, col_);
         recordStyle();
@@ -216,7 +238,7 @@ private:
         std::string_view shown;
         switch (type_) {
         case CellType::SharedString: {
-            const std::string_view index = trimmed(value_);
+            const std::string_view index = trimmed(value);
             if (index.empty()) break;
             std::size_t i = 0;
             const auto res = std::from_chars(index.data(), index.data() + index.size(), i);
@@ -231,31 +253,31 @@ private:
             if (sawInline_) {
                 shown = inline_;
             } else {
-                appendUnescaped(value_, text_);
+                appendUnescaped(value, text_);
                 shown = text_;
             }
             break;
         case CellType::FormulaString:
-            appendUnescaped(value_, text_);
+            appendUnescaped(value, text_);
             shown = text_;
             break;
         case CellType::Boolean:
-            if (!trimmed(value_).empty()) shown = parseDouble(trimmed(value_), 0.0) != 0.0 ? "TRUE" : "FALSE";
+            if (!trimmed(value).empty()) shown = parseDouble(trimmed(value), 0.0) != 0.0 ? "TRUE" : "FALSE";
             break;
         case CellType::Error:
-            shown = value_;
+            shown = value;
             break;
         case CellType::Date:
-            if (const auto serial = isoDateSerial(trimmed(value_), rendering_.date1904)) {
+            if (const auto serial = isoDateSerial(trimmed(value), rendering_.date1904)) {
                 return place(render(*serial));
             }
-            shown = value_;
+            shown = value;
             break;
         case CellType::Number: {
-            const std::string_view number = trimmed(value_);
+            const std::string_view number = trimmed(value);
             if (number.empty()) break;
             if (const auto v = parseStoredNumber(number)) return place(render(*v));
-            shown = value_;
+            shown = value;
             break;
         }
         }

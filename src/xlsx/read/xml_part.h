@@ -4,6 +4,7 @@
 // ends the walk.
 
 #include <string_view>
+#include <utility>
 
 #include "xlsx/base/result.h"
 #include "xlsx/read/read_limits.h"
@@ -14,16 +15,21 @@ namespace sw::xlsx {
 
 // handler(XmlReader&, XmlReader::Event) -> Status
 template <class Handler>
-Status walkPart(const ZipPackage& package, std::string_view partName, const ReadLimits& limits, Handler&& handler) {
-    auto stream = package.openPart(partName);
-    if (!stream) return stream.error();
-    XmlReader xml(**stream, std::string(partName), limits.maxXmlTokenBytes);
+Status walkXml(ByteSource& source, std::string_view partName, const ReadLimits& limits, Handler&& handler) {
+    XmlReader xml(source, std::string(partName), limits.maxXmlTokenBytes);
     for (;;) {
         const XmlReader::Event event = xml.next();
         if (event == XmlReader::Event::EndOfDocument) return {};
         if (event == XmlReader::Event::Error) return makeError(xml.error());
         if (Status status = handler(xml, event); !status) return status;
     }
+}
+
+template <class Handler>
+Status walkPart(const ZipPackage& package, std::string_view partName, const ReadLimits& limits, Handler&& handler) {
+    auto stream = package.openPart(partName);
+    if (!stream) return stream.error();
+    return walkXml(**stream, partName, limits, std::forward<Handler>(handler));
 }
 
 // Attribute helpers shared by the part parsers.

@@ -53,6 +53,16 @@ public:
     const std::string& error() const { return error_; }
     const std::string& partName() const { return partName_; }
 
+    // For a caller that reads a frequent element faster than events would: the
+    // input read but not yet tokenized (empty while an event is pending or
+    // after an error), and passing over whole elements found complete in it,
+    // start tag to end tag, so that the nesting stays as it was.
+    std::string_view buffered() const {
+        if (!started_ || pendingEnd_ || failed_) return {};
+        return std::string_view(buffer_.data() + pos_, end_ - pos_);
+    }
+    void skipBuffered(std::size_t bytes) { pos_ += bytes; }
+
 private:
     Event fail(std::string message);
     bool fill();  // compacts, grows when full, reads more; false on error

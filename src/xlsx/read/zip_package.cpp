@@ -6,7 +6,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <unordered_map>
+
+#include "xlsx/read/read_ahead_source.h"
 
 namespace sw::xlsx {
 namespace {
@@ -83,29 +86,43 @@ std::string libzipMessage(int code) {
     return text;
 }
 
+// Parts at least this large are inflated ahead on a worker thread.
+constexpr zip_uint64_t kReadAheadBytes = 1024 * 1024;
+
+// What the streams of one package share. libzip's archive is not safe to use
+// from two threads at once, and a part read ahead is inflated on its own thread.
+struct PackageShared {
+    std::mutex zip;
+    std::uint64_t inflatedTotal = 0;  // guarded by zip
+};
+
 class ZipEntryStream final : public ByteSource {
 public:
-    ZipEntryStream(zip_file_t* file, std::string name, const ReadLimits& limits, std::uint64_t& total)
-        : file_(file), name_(std::move(name)), limits_(limits), total_(total) {}
-    ~ZipEntryStream() override { zip_fclose(file_); }
+    ZipEntryStream(zip_file_t* file, std::string name, const ReadLimits& limits, PackageShared& shared)
+        : file_(file), name_(std::move(name)), limits_(limits), shared_(shared) {}
+    ~ZipEntryStream() override {
+        std::lock_guard lock(shared_.zip);
+        zip_fclose(file_);
+    }
     ZipEntryStream(const ZipEntryStream&) = delete;
     ZipEntryStream& operator=(const ZipEntryStream&) = delete;
 
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         if (!error_.empty()) return -1;
+        std::lock_guard lock(shared_.zip);
         const zip_int64_t got = zip_fread(file_, buffer, size);
         if (got < 0) {
             error_ = name_ + ": the zip entry cannot be read (" + zip_file_strerror(file_) + ")";
             return -1;
         }
         produced_ += static_cast<std::uint64_t>(got);
-        total_ += static_cast<std::uint64_t>(got);
+        shared_.inflatedTotal += static_cast<std::uint64_t>(got);
         if (produced_ > limits_.maxPartBytes) {
             error_ = name_ + ": the part inflates to more than " + std::to_string(limits_.maxPartBytes) +
                      " bytes; refused as a likely zip bomb";
             return -1;
         }
-        if (total_ > limits_.maxTotalBytes) {
+        if (shared_.inflatedTotal > limits_.maxTotalBytes) {
             error_ = name_ + ": the package inflates to more than " + std::to_string(limits_.maxTotalBytes) +
                      " bytes in total; refused as a likely zip bomb";
             return -1;
@@ -118,7 +135,7 @@ private:
     zip_file_t* file_;
     std::string name_;
     const ReadLimits& limits_;
-    std::uint64_t& total_;
+    PackageShared& shared_;
     std::uint64_t produced_ = 0;
     std::string error_;
 };
@@ -130,7 +147,7 @@ struct ZipPackage::Impl {
     ReadLimits limits;
     std::string where;
     std::unordered_map<std::string, zip_uint64_t> entries;  // normalised name -> index
-    mutable std::uint64_t inflatedTotal = 0;
+    mutable PackageShared shared;
 
     ~Impl() {
         if (archive) zip_discard(archive);
@@ -224,6 +241,7 @@ Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partNa
     const auto found = impl_->entries.find(normalisePartName(partName));
     if (found == impl_->entries.end())
         return makeError(std::string(partName) + ": the part is missing from the package");
+    std::unique_lock lock(impl_->shared.zip);
     zip_file_t* file = zip_fopen_index(impl_->archive, found->second, 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(impl_->archive));
@@ -232,8 +250,16 @@ Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partNa
             return makeError(std::string(partName) + ": the zip entry is encrypted");
         return makeError(std::string(partName) + ": the zip entry cannot be opened (" + libzipMessage(code) + ")");
     }
-    return std::unique_ptr<ByteSource>(
-        std::make_unique<ZipEntryStream>(file, std::string(partName), impl_->limits, impl_->inflatedTotal));
+    // The declared size only decides whether a thread is worth starting;
+    // what is inflated is counted and capped as it comes.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool large = zip_stat_index(impl_->archive, found->second, 0, &stat) == 0 &&
+                       (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size >= kReadAheadBytes;
+    lock.unlock();
+    auto stream = std::make_unique<ZipEntryStream>(file, std::string(partName), impl_->limits, impl_->shared);
+    if (large) return std::unique_ptr<ByteSource>(std::make_unique<ReadAheadSource>(std::move(stream)));
+    return std::unique_ptr<ByteSource>(std::move(stream));
 }
 
 }  // namespace sw::xlsx

@@ -9,7 +9,9 @@ TEST(ColumnLetters, BijectiveBase26) {
     for (auto c : {Case{1, "A"}, Case{26, "Z"}, Case{27, "AA"}, Case{52, "AZ"}, Case{53, "BA"},
                    Case{702, "ZZ"}, Case{703, "AAA"}, Case{16384, "XFD"}, Case{16385, ""}, Case{0, ""}}) {
         EXPECT_EQ(columnLetters(c.col), c.letters) << c.col;
-        if (*c.letters) EXPECT_EQ(columnNumber(c.letters), c.col);
+        if (*c.letters) {
+            EXPECT_EQ(columnNumber(c.letters), c.col);
+        }
     }
     EXPECT_EQ(columnNumber("XFE"), std::nullopt);
     EXPECT_EQ(columnNumber("xfd"), 16384);

@@ -2,30 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "sliced_source.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace sw::xlsx {
 namespace {
 
-// Hands out a text in slices of a fixed size, so tokens straddle refills.
-class SlicedSource : public ByteSource {
-public:
-    SlicedSource(std::string text, std::size_t slice) : text_(std::move(text)), slice_(slice) {}
-    std::ptrdiff_t read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, slice_, text_.size() - pos_});
-        std::memcpy(buffer, text_.data() + pos_, n);
-        pos_ += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-    const std::string& error() const override { return error_; }
-
-private:
-    std::string text_;
-    std::size_t slice_;
-    std::size_t pos_ = 0;
-    std::string error_;
-};
+using testing::SlicedSource;
 
 // Events as a compact trace: "<name a=v>", "</name>", "'text'" (texts of one node joined).
 std::string trace(const std::string& xml, std::size_t slice, std::string* error = nullptr) {
