@@ -2,7 +2,7 @@
 // inflating the same zip entry in the same run.
 //
 //   read_bench [WORKBOOK.xlsx [SHEET [--read-only]]]
-// --read-only skips the comparison phases, for profiling the read alone.
+// --read-only reads once and skips the phases it is compared with, for profiling.
 // Without a workbook it generates the L workload (100,000 x 20 "Data" sheet)
 // with /work/shared/bench/gen_workload.py into a temporary directory.
 
@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
     for (const auto& sheet : workbook->sheets())
         if (sheet.name == sheetName) part = sheet.partPath;
 
-    constexpr int kRounds = 5;
+    const int rounds = readOnly ? 1 : 5;
     Timing inflate, tokenize, open, read;
     std::uint64_t events = 0;
     std::uint64_t xmlBytes = 0;
     GridSize grid;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         if (!readOnly) {
             const Stopwatch inflating;
             xmlBytes = inflateOnly(path, part);

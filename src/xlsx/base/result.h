@@ -2,6 +2,7 @@
 // Errors as values: every operation that can fail returns a Result<T> (or a
 // Status) whose error carries a message meant for a person.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -38,20 +39,24 @@ private:
     std::variant<T, Error> state_;
 };
 
+// Success costs one flag: statuses are returned per cell on the hot paths.
 template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : error_(std::move(error)), failed_(true) {}
+    Result(Error error) : error_(std::move(error)) {}
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return error_; }
-    const std::string& message() const { return error_.message; }
+    const Error& error() const { return error_ ? *error_ : noError(); }
+    const std::string& message() const { return error().message; }
 
 private:
-    Error error_;
-    bool failed_ = false;
+    static const Error& noError() {
+        static const Error none;
+        return none;
+    }
+    std::optional<Error> error_;
 };
 
 using Status = Result<void>;

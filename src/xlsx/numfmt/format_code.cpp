@@ -71,10 +71,10 @@ Choice choose(const std::vector<Section>& sections, double v) {
 // shown instead so that a change of the value stays visible.
 std::string renderSection(const Choice& choice, double value, bool date1904) {
     const Section& sec = *choice.section;
-    std::string out;
+    numfmt::TextBuffer out;
     if (sec.kind == SectionKind::DateTime) {
         if (!numfmt::renderDateTime(sec, value, date1904, out)) return formatGeneral(value);
-        return out;
+        return out.str();
     }
     if (choice.showSign && value < 0) out.push_back('-');
     const double magnitude = std::fabs(value);
@@ -85,7 +85,7 @@ std::string renderSection(const Choice& choice, double value, bool date1904) {
         case SectionKind::Text: numfmt::renderText(sec, magnitude, out); break;
         case SectionKind::DateTime: break;
     }
-    return out;
+    return out.str();
 }
 
 bool isPlainGeneral(const numfmt::ParsedCode& code) {

@@ -5,21 +5,22 @@
 #include <string>
 
 #include "xlsx/numfmt/section.h"
+#include "xlsx/numfmt/text_buffer.h"
 
 namespace sw::xlsx::numfmt {
 
-void renderNumber(const Section& sec, double magnitude, std::string& out);
-void renderScientific(const Section& sec, double magnitude, std::string& out);
-void renderFraction(const Section& sec, double magnitude, std::string& out);
-void renderText(const Section& sec, double value, std::string& out);
+void renderNumber(const Section& sec, double magnitude, TextBuffer& out);
+void renderScientific(const Section& sec, double magnitude, TextBuffer& out);
+void renderFraction(const Section& sec, double magnitude, TextBuffer& out);
+void renderText(const Section& sec, double value, TextBuffer& out);
 
 // Dates and times of a serial number; false (nothing appended) when the serial
 // lies outside the calendar (negative or after 9999-12-31).
-bool renderDateTime(const Section& sec, double serial, bool date1904, std::string& out);
+bool renderDateTime(const Section& sec, double serial, bool date1904, TextBuffer& out);
 
 // Digit placeholders that align to the right (integer part, numerator):
 // placeholder `index` of `count` shows its digit of `digits`, the first one
 // also every digit that has no placeholder of its own.
-void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, std::string& out);
+void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, TextBuffer& out);
 
 }  // namespace sw::xlsx::numfmt

@@ -85,7 +85,7 @@ int weekdayOfSerial(std::int64_t serial, bool date1904) {
     return static_cast<int>((serial + (date1904 ? 5 : 6)) % 7);
 }
 
-void appendPadded(std::int64_t value, int width, std::string& out) {
+void appendPadded(std::int64_t value, int width, TextBuffer& out) {
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     for (auto i = res.ptr - buf; i < width; ++i) out.push_back('0');
@@ -101,7 +101,7 @@ struct Moment {
     std::int64_t subSecond = 0;     // in units of 10^-subSecondDigits
 };
 
-void appendPart(const Token& t, const Section& sec, const Moment& m, std::string& out) {
+void appendPart(const Token& t, const Section& sec, const Moment& m, TextBuffer& out) {
     switch (t.kind) {
         case TokenKind::Literal: out += t.text; break;
         case TokenKind::Year:
@@ -141,10 +141,10 @@ void appendPart(const Token& t, const Section& sec, const Moment& m, std::string
         case TokenKind::Minute: appendPadded(m.minute, t.width >= 2 ? 2 : 1, out); break;
         case TokenKind::Second: appendPadded(m.second, t.width >= 2 ? 2 : 1, out); break;
         case TokenKind::SubSecond: {
-            std::string digits;
+            TextBuffer digits;
             appendPadded(m.subSecond, sec.subSecondDigits, digits);
             out.push_back('.');
-            out += std::string_view(digits).substr(0, static_cast<std::size_t>(t.width));
+            out += digits.view().substr(0, static_cast<std::size_t>(t.width));
             break;
         }
         case TokenKind::AmPm: out += m.hour < 12 ? t.text : t.pmText; break;
@@ -161,7 +161,7 @@ void appendPart(const Token& t, const Section& sec, const Moment& m, std::string
 
 }  // namespace
 
-bool renderDateTime(const Section& sec, double serial, bool date1904, std::string& out) {
+bool renderDateTime(const Section& sec, double serial, bool date1904, TextBuffer& out) {
     const std::int64_t lastDay = date1904 ? kLastDay1904 : kLastDay1900;
     if (!(serial >= 0) || serial >= static_cast<double>(lastDay + 1)) return false;
     // Round once, to the finest unit shown, so that 23:59:59.7 under hh:mm:ss

@@ -10,13 +10,13 @@ namespace sw::xlsx::numfmt {
 namespace {
 
 // A placeholder with no digit to show: '0' shows a zero, '?' a space, '#' nothing.
-void appendPadding(char placeholder, std::string& out) {
+void appendPadding(char placeholder, TextBuffer& out) {
     if (placeholder == '0') out.push_back('0');
     else if (placeholder == '?') out.push_back(' ');
 }
 
 // Appends digit `c` standing `fromRight` places left of the units digit.
-void appendGroupedDigit(char c, int fromRight, bool grouping, std::string& out) {
+void appendGroupedDigit(char c, int fromRight, bool grouping, TextBuffer& out) {
     out.push_back(c);
     if (grouping && fromRight > 0 && fromRight % 3 == 0) out.push_back(',');
 }
@@ -35,7 +35,7 @@ std::string integerDigits(const Decimal& d) {
 
 // Fraction placeholder `index`: its digit while significant digits remain,
 // otherwise what the placeholder shows for a trailing zero.
-void appendFractionDigit(const Token& t, const Decimal& d, std::string& out) {
+void appendFractionDigit(const Token& t, const Decimal& d, TextBuffer& out) {
     const int at = d.pointPos + t.index;
     if (at < d.count) {
         out.push_back(d.digitAt(at));
@@ -44,7 +44,7 @@ void appendFractionDigit(const Token& t, const Decimal& d, std::string& out) {
     }
 }
 
-void appendExponent(const Token& t, int exponent, std::string& out) {
+void appendExponent(const Token& t, int exponent, TextBuffer& out) {
     out.push_back('E');
     if (exponent < 0) out.push_back('-');
     else if (t.signAlways) out.push_back('+');
@@ -61,7 +61,7 @@ struct NumberParts {
     double magnitude = 0;
 };
 
-void appendTokens(const Section& sec, const NumberParts& parts, std::string& out) {
+void appendTokens(const Section& sec, const NumberParts& parts, TextBuffer& out) {
     for (const Token& t : sec.tokens) {
         switch (t.kind) {
             case TokenKind::Literal: out += t.text; break;
@@ -142,14 +142,14 @@ std::string paddedDenominator(const Section& sec, const std::string& digits) {
 
 // Placeholder `index` of `count` shows character `index` of `text`; the last
 // one also the rest.
-void appendLeftAligned(const Token& t, int count, std::string_view text, std::string& out) {
+void appendLeftAligned(const Token& t, int count, std::string_view text, TextBuffer& out) {
     const auto len = static_cast<int>(text.size());
     if (t.index >= len) return;
     const int take = t.index == count - 1 ? len - t.index : 1;
     out.append(text.substr(static_cast<std::size_t>(t.index), static_cast<std::size_t>(take)));
 }
 
-void appendBlanked(const Token& t, std::string& out) {
+void appendBlanked(const Token& t, TextBuffer& out) {
     if (t.kind == TokenKind::Literal) {
         for (unsigned char c : t.text) {
             if ((c & 0xC0) != 0x80) out.push_back(' ');
@@ -163,7 +163,7 @@ void appendBlanked(const Token& t, std::string& out) {
 
 }  // namespace
 
-void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, std::string& out) {
+void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, TextBuffer& out) {
     const auto len = static_cast<int>(digits.size());
     const int fromRight = count - 1 - t.index;
     if (t.index == 0 && len > fromRight) {
@@ -177,14 +177,14 @@ void appendRightAligned(const Token& t, int count, std::string_view digits, bool
     }
 }
 
-void renderNumber(const Section& sec, double magnitude, std::string& out) {
+void renderNumber(const Section& sec, double magnitude, TextBuffer& out) {
     Decimal d = scaled(magnitude, sec.powerOfTen);
     roundToDecimals(d, sec.fractionDigits);
     const std::string integer = integerDigits(d);
     appendTokens(sec, NumberParts{integer, &d, 0, magnitude}, out);
 }
 
-void renderScientific(const Section& sec, double magnitude, std::string& out) {
+void renderScientific(const Section& sec, double magnitude, TextBuffer& out) {
     const Decimal d = scaled(magnitude, sec.powerOfTen);
     const int n = sec.integerDigits;
     Decimal mantissa = d;
@@ -209,7 +209,7 @@ void renderScientific(const Section& sec, double magnitude, std::string& out) {
     appendTokens(sec, NumberParts{integer, &mantissa, exponent, magnitude}, out);
 }
 
-void renderFraction(const Section& sec, double magnitude, std::string& out) {
+void renderFraction(const Section& sec, double magnitude, TextBuffer& out) {
     double x = magnitude;
     if (sec.powerOfTen != 0) x *= std::pow(10.0, sec.powerOfTen);
     double whole = 0;
@@ -259,7 +259,7 @@ void renderFraction(const Section& sec, double magnitude, std::string& out) {
     }
 }
 
-void renderText(const Section& sec, double value, std::string& out) {
+void renderText(const Section& sec, double value, TextBuffer& out) {
     for (const Token& t : sec.tokens) {
         if (t.kind == TokenKind::Literal) out += t.text;
         else if (t.kind == TokenKind::Text || t.kind == TokenKind::General) out += formatGeneral(value);

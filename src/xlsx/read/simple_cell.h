@@ -18,7 +18,8 @@ struct SimpleCell {
 };
 
 // The length of the cell element at the start of `input` and its parts, or 0
-// when there is no plain cell element there that ends within `input`.
+// when there is no plain cell element there that ends within `input`. A NUL
+// byte must follow the input (it ends every scan without a length check).
 std::size_t scanSimpleCell(std::string_view input, SimpleCell& cell);
 
 }  // namespace sw::xlsx

@@ -16,13 +16,19 @@ namespace {
 enum class CellType { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
 
 CellType cellType(std::string_view t) {
-    if (t.empty() || t == "n") return CellType::Number;
-    if (t == "s") return CellType::SharedString;
+    if (t.size() == 1) {  // the usual case, told apart by one byte
+        switch (t[0]) {
+        case 'n': return CellType::Number;
+        case 's': return CellType::SharedString;
+        case 'b': return CellType::Boolean;
+        case 'e': return CellType::Error;
+        case 'd': return CellType::Date;
+        default: return CellType::FormulaString;
+        }
+    }
+    if (t.empty()) return CellType::Number;
     if (t == "str") return CellType::FormulaString;
     if (t == "inlineStr") return CellType::InlineString;
-    if (t == "b") return CellType::Boolean;
-    if (t == "e") return CellType::Error;
-    if (t == "d") return CellType::Date;
     return CellType::FormulaString;  // unknown type: show the stored text
 }
 
@@ -38,8 +44,10 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // "AB12" -> column and row; false when malformed. Out-of-range values are
-// reported through the returned numbers (capped, never overflowing).
+// reported through the returned numbers: more letters or digits than any
+// sheet has give a number past every limit, never an overflow.
 bool splitReference(std::string_view ref, long long& col, long long& row) {
+    constexpr long long kBeyondEverySheet = 1LL << 40;
     const char* p = ref.data();
     const char* const end = p + ref.size();
     col = 0;
@@ -48,14 +56,17 @@ bool splitReference(std::string_view ref, long long& col, long long& row) {
         // Clearing bit 5 folds 'a'-'z' onto 'A'-'Z' and no other byte onto them.
         const unsigned letter = static_cast<unsigned>(static_cast<unsigned char>(*p) & ~0x20u) - 'A';
         if (letter > 25) break;
-        col = std::min(col * 26 + static_cast<long long>(letter + 1), 1LL << 40);
+        if (p - ref.data() < 8) col = col * 26 + static_cast<long long>(letter + 1);
     }
-    if (p == ref.data() || p == end) return false;
-    for (; p < end; ++p) {
+    const auto letters = p - ref.data();
+    if (letters == 0 || p == end) return false;
+    for (const char* digits = p; p < end; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
         if (digit > 9) return false;
-        row = std::min(row * 10 + static_cast<long long>(digit), 1LL << 40);
+        if (p - digits < 12) row = row * 10 + static_cast<long long>(digit);
+        else row = kBeyondEverySheet;
     }
+    if (letters > 8) col = kBeyondEverySheet;
     return true;
 }
 

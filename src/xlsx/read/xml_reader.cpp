@@ -65,7 +65,7 @@ bool validCodePoint(std::uint32_t cp) {
 
 XmlReader::XmlReader(ByteSource& source, std::string partName, std::size_t maxTokenBytes)
     : source_(source), partName_(std::move(partName)), maxTokenBytes_(std::max(maxTokenBytes, kChunkBytes)),
-      buffer_(kChunkBytes) {}
+      buffer_(kChunkBytes + 1, '\0') {}
 
 XmlReader::Event XmlReader::fail(std::string message) {
     if (!failed_) {
@@ -83,14 +83,15 @@ bool XmlReader::fill() {
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buffer_.size()) {
-        if (buffer_.size() >= maxTokenBytes_) {
+    // The last byte of the buffer is kept for the NUL after the data.
+    if (end_ == buffer_.size() - 1) {
+        if (buffer_.size() - 1 >= maxTokenBytes_) {
             fail("one tag or text is longer than " + std::to_string(maxTokenBytes_) + " bytes");
             return false;
         }
-        buffer_.resize(std::min(buffer_.size() * 2, maxTokenBytes_));
+        buffer_.resize(std::min((buffer_.size() - 1) * 2, maxTokenBytes_) + 1);
     }
-    const std::ptrdiff_t got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::ptrdiff_t got = source_.read(buffer_.data() + end_, buffer_.size() - 1 - end_);
     if (got < 0) {
         failed_ = true;
         error_ = source_.error();
@@ -98,6 +99,7 @@ bool XmlReader::fill() {
     }
     if (got == 0) eof_ = true;
     end_ += static_cast<std::size_t>(got);
+    buffer_[end_] = '\0';
     return true;
 }
 

@@ -55,10 +55,11 @@ public:
 
     // For a caller that reads a frequent element faster than events would: the
     // input read but not yet tokenized (empty while an event is pending or
-    // after an error), and passing over whole elements found complete in it,
-    // start tag to end tag, so that the nesting stays as it was.
+    // after an error), always followed by a NUL byte, and passing over whole
+    // elements found complete in it, start tag to end tag, so that the nesting
+    // stays as it was.
     std::string_view buffered() const {
-        if (!started_ || pendingEnd_ || failed_) return {};
+        if (!started_ || pendingEnd_ || failed_) return std::string_view("", 0);
         return std::string_view(buffer_.data() + pos_, end_ - pos_);
     }
     void skipBuffered(std::size_t bytes) { pos_ += bytes; }
