@@ -2,7 +2,7 @@
 // inflating the same zip entry in the same run.
 //
 //   read_bench [WORKBOOK.xlsx [SHEET [--read-only]]]
-// --read-only reads once and skips the phases it is compared with, for profiling.
+// --read-only leaves out the phases the read is compared with, for profiling.
 // Without a workbook it generates the L workload (100,000 x 20 "Data" sheet)
 // with /work/shared/bench/gen_workload.py into a temporary directory.
 
@@ -23,6 +23,8 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -32,22 +34,35 @@ namespace {
 // reader inflates large parts on a second thread) and is what to trust when
 // other programs load the machine.
 struct Timing {
-    double wall = 1e9, cpu = 1e9;
+    double wall = 1e9, cpu = 1e9, thread = 1e9;
 };
+
+// Processor time of the calling thread alone, where the system tells it.
+double threadSeconds() {
+#if defined(__unix__)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#else
+    return 0;
+#endif
+}
 
 class Stopwatch {
 public:
-    Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
+    Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()), thread_(threadSeconds()) {}
     // Keeps the best (smallest) time seen for the phase.
     void record(Timing& best) const {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
         best.wall = std::min(best.wall, wall.count());
         best.cpu = std::min(best.cpu, static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC);
+        best.thread = std::min(best.thread, threadSeconds() - thread_);
     }
 
 private:
     std::chrono::steady_clock::time_point wall_;
     std::clock_t cpu_;
+    double thread_;
 };
 
 double peakRssMiB() {
@@ -59,6 +74,20 @@ double peakRssMiB() {
 #else
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 #endif
+#else
+    return -1;
+#endif
+}
+
+// Resident memory now, where the system tells it (Linux); -1 elsewhere.
+double currentRssMiB() {
+#if defined(__linux__)
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
 #else
     return -1;
 #endif
@@ -102,17 +131,14 @@ struct GridSize {
     std::size_t entries = 0, nonEmpty = 0, bytes = 0;
 };
 
-// What the grid itself occupies: row vectors, string objects, and string heap blocks.
+// What the grid itself occupies: its characters and the ends of its entries and rows.
 GridSize measureGrid(const sw::xlsx::TextGrid& grid) {
     GridSize size;
-    size.bytes = grid.capacity() * sizeof(std::vector<std::string>);
-    for (const auto& row : grid) {
+    size.bytes = grid.byteSize();
+    for (const auto row : grid) {
         size.entries += row.size();
-        size.bytes += row.capacity() * sizeof(std::string);
-        for (const auto& text : row) {
+        for (const auto text : row)
             if (!text.empty()) ++size.nonEmpty;
-            if (text.capacity() > 15) size.bytes += text.capacity() + 1;
-        }
     }
     return size;
 }
@@ -149,12 +175,29 @@ int main(int argc, char** argv) {
     for (const auto& sheet : workbook->sheets())
         if (sheet.name == sheetName) part = sheet.partPath;
 
-    const int rounds = readOnly ? 1 : 5;
+    // The first read of this process meets fresh memory, as a one-off run of
+    // the tool does; what it adds to the resident memory is the read's own cost.
+    const double residentBefore = currentRssMiB();
+    Timing first;
+    GridSize firstGrid;
+    {
+        const Stopwatch reading;
+        auto sheet = workbook->readSheet(sheetName);
+        reading.record(first);
+        if (!sheet) {
+            std::fprintf(stderr, "%s\n", sheet.message().c_str());
+            return 1;
+        }
+        firstGrid = measureGrid(sheet->rows);
+    }
+    const double readPeak = peakRssMiB() - residentBefore;
+
+    constexpr int kRounds = 5;
     Timing inflate, tokenize, open, read;
     std::uint64_t events = 0;
     std::uint64_t xmlBytes = 0;
     GridSize grid;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         if (!readOnly) {
             const Stopwatch inflating;
             xmlBytes = inflateOnly(path, part);
@@ -175,6 +218,10 @@ int main(int argc, char** argv) {
         }
         grid = measureGrid(sheet->rows);
     }
+    if (readOnly) {
+        std::printf("read to text grid   %.3f s (best), first read %.3f s\n", read.wall, first.wall);
+        return 0;
+    }
     const double mib = 1024.0 * 1024.0;
     std::printf("workbook            %s, sheet %s (%s)\n", path.c_str(), sheetName.c_str(), part.c_str());
     std::printf("sheet XML           %.1f MiB\n", static_cast<double>(xmlBytes) / mib);
@@ -186,11 +233,13 @@ int main(int argc, char** argv) {
     std::printf("open workbook       %.3f s   %.3f s  (shared strings, styles)\n", open.wall, open.cpu);
     std::printf("read to text grid   %.3f s   %.3f s  (%.0f MB/s of sheet XML, %.2f M cells/s)\n", read.wall, read.cpu,
                 mb / read.wall, static_cast<double>(grid.nonEmpty) / 1e6 / read.wall);
+    std::printf("  on the reading thread      %.3f s  (the rest is inflating ahead on the worker)\n", read.thread);
     std::printf("ratio read/inflate  %.2f      %.2f     (target <= 2)\n", read.wall / inflate.wall,
                 read.cpu / inflate.cpu);
     std::printf("grid                %zu entries, %zu non-empty, %.1f MiB\n", grid.entries, grid.nonEmpty,
                 static_cast<double>(grid.bytes) / mib);
-    std::printf("peak RSS            %.1f MiB  (%.2f x grid; target <= 2)\n", peakRssMiB(),
-                peakRssMiB() / (static_cast<double>(grid.bytes) / mib));
+    std::printf("first read          %.3f s   %.3f s  (fresh memory, as in a one-off run)\n", first.wall, first.cpu);
+    std::printf("memory of the read  %.1f MiB  (%.2f x grid; target <= 2); process peak %.1f MiB\n", readPeak,
+                readPeak / (static_cast<double>(firstGrid.bytes) / mib), peakRssMiB());
     return 0;
 }

@@ -38,11 +38,15 @@ inline void writeJsonString(std::ostream& out, std::string_view text) {
     out << buffer;
 }
 
-inline void writeJsonStringArray(std::ostream& out, const std::vector<std::string>& items) {
+// Any range of texts (a list of names, a row of a text grid).
+template <class Texts>
+void writeJsonStringArray(std::ostream& out, const Texts& items) {
     out << '[';
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i) out << ',';
-        writeJsonString(out, items[i]);
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out << ',';
+        writeJsonString(out, item);
+        first = false;
     }
     out << ']';
 }

@@ -48,7 +48,7 @@ class DiscardingSheet final : public WorksheetWriter {
 public:
     const std::string& name() const override { return name_; }
     Status setText(int, int, std::string_view) override { return {}; }
-    Status setTexts(int, int, std::span<const std::string>) override { return {}; }
+    Status setTexts(int, int, std::span<const std::string_view>) override { return {}; }
     Status setStyle(int, int, int) override { return {}; }
     Status setColumnWidth(int, int, double) override { return {}; }
     Status setRowHeight(int, double) override { return {}; }
@@ -59,7 +59,7 @@ private:
     std::string name_;
 };
 
-xlsx::Comment oldTextComment(const std::string& oldVal) {
+xlsx::Comment oldTextComment(std::string_view oldVal) {
     xlsx::RunFont title;
     title.bold = true;
     title.color = xlsx::Color::rgb(xlsx::parseColorCode(kCommentTitleColor).value_or(0xFF6C0808));
@@ -68,11 +68,15 @@ xlsx::Comment oldTextComment(const std::string& oldVal) {
     body.color = xlsx::Color::indexed(kCommentTextColorIndex);
     body.name = "Calibri";  // the diff workbook's default font
     body.family = 2;
-    return xlsx::Comment{std::string(kCommentAuthor), 180, 40, {{"旧数据: \n", title}, {oldVal, body}}};
+    return xlsx::Comment{std::string(kCommentAuthor), 180, 40, {{"旧数据: \n", title}, {std::string(oldVal), body}}};
 }
 
 void writeTexts(const TextGrid& rows, WorksheetWriter& out) {
-    for (std::size_t r = 0; r < rows.size(); ++r) (void)out.setTexts(1, static_cast<int>(r + 1), rows[r]);
+    std::vector<std::string_view> texts;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].viewsInto(texts);
+        (void)out.setTexts(1, static_cast<int>(r + 1), texts);
+    }
 }
 
 // One comparison call: the open workbooks, the diff workbook and the log text.
@@ -91,7 +95,7 @@ private:
     WorksheetWriter& outputSheet(const SheetPair& pair);
     int compareGrids(const SheetPair& pair, const SheetData& srcSheet, const SheetData& cmpSheet,
                      WorksheetWriter& out, std::string& sheetLog);
-    void markChange(const SheetData& cmpSheet, WorksheetWriter& out, int col, int row, const std::string& oldVal);
+    void markChange(const SheetData& cmpSheet, WorksheetWriter& out, int col, int row, std::string_view oldVal);
     void freeBeside(SheetData oldSheet, SheetData newSheet);
 
     const CompareInputs& in_;
@@ -154,19 +158,17 @@ WorksheetWriter& Comparison::outputSheet(const SheetPair& pair) {
 
 int Comparison::compareGrids(const SheetPair& pair, const SheetData& srcSheet, const SheetData& cmpSheet,
                              WorksheetWriter& out, std::string& sheetLog) {
-    static const std::vector<std::string> kNoRow;
-    static const std::string kNoText;
     const TextGrid& oldRows = srcSheet.rows;
     const TextGrid& newRows = cmpSheet.rows;
     const std::size_t maxRow = std::max(oldRows.size(), newRows.size());
     int diffCount = 0;
     for (std::size_t r = 0; r < maxRow; ++r) {
-        const auto& oldRow = r < oldRows.size() ? oldRows[r] : kNoRow;
-        const auto& newRow = r < newRows.size() ? newRows[r] : kNoRow;
+        const TextGrid::Row oldRow = r < oldRows.size() ? oldRows[r] : TextGrid::Row();
+        const TextGrid::Row newRow = r < newRows.size() ? newRows[r] : TextGrid::Row();
         const std::size_t maxCol = std::max(oldRow.size(), newRow.size());
         for (std::size_t c = 0; c < maxCol; ++c) {
-            const std::string& oldVal = c < oldRow.size() ? oldRow[c] : kNoText;
-            const std::string& newVal = c < newRow.size() ? newRow[c] : kNoText;
+            const std::string_view oldVal = c < oldRow.size() ? oldRow[c] : std::string_view();
+            const std::string_view newVal = c < newRow.size() ? newRow[c] : std::string_view();
             if (oldVal == newVal) continue;
             const int col = static_cast<int>(c + 1);
             const int row = static_cast<int>(r + 1);
@@ -195,7 +197,7 @@ void Comparison::freeBeside(SheetData oldSheet, SheetData newSheet) {
 
 // The changed cell's format, then its comment.
 void Comparison::markChange(const SheetData& cmpSheet, WorksheetWriter& out, int col, int row,
-                            const std::string& oldVal) {
+                            std::string_view oldVal) {
     const int styleId =
         in_.keepOriginalFormat ? styles_.highlighted(cmpSheet.styleIdAt(col, row)) : highlightStyleId_;
     (void)out.setStyle(col, row, styleId);

@@ -51,8 +51,9 @@ void copySheetData(const xlsx::SheetData& src, xlsx::WorksheetWriter& dst, Style
     for (const std::string& ref : src.mergedRanges())
         if (const auto range = xlsx::parseRangeReference(ref)) (void)dst.merge(*range);
 
+    std::vector<std::string_view> entries;
     for (int row = 1; row <= rowCount; ++row) {
-        const std::vector<std::string>& entries = src.rows[static_cast<std::size_t>(row - 1)];
+        src.rows[static_cast<std::size_t>(row - 1)].viewsInto(entries);
         (void)dst.setTexts(1, row, entries);
         for (int col = 1; col <= static_cast<int>(entries.size()); ++col)
             if (const int styleId = styles.plain(src.styleIdAt(col, row)); styleId != 0)

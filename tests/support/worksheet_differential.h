@@ -17,7 +17,7 @@ inline std::string describeWorksheet(const Result<SheetData>& sheet) {
     std::string out = "columns " + std::to_string(sheet->maxColumn) + "\n";
     for (std::size_t r = 0; r < sheet->rows.size(); ++r) {
         out += std::to_string(r + 1) + ":";
-        for (const std::string& text : sheet->rows[r]) out += " [" + text + "]";
+        for (const std::string_view text : sheet->rows[r]) out += " [" + std::string(text) + "]";
         out += "\n";
     }
     for (std::size_t r = 0; r < sheet->cellStyles.size(); ++r)

@@ -37,6 +37,16 @@ bool fourBytes(const char* p, const char (&tag)[5]) {
 template <class Take>
 const char* scanAttributes(const char* p, Take&& take) {
     for (;;) {
+        // Nearly every attribute of a cell is one of ` r="`, ` s="`, ` t="`.
+        if (p[0] == ' ' && is(kBytes.name, p[1]) && p[2] == '=' && p[3] == '"') {
+            const char* value = p + 4;
+            const char* close = value;
+            while (!is(kBytes.valueStop, *close)) ++close;
+            if (*close != '"') return nullptr;
+            take(std::string_view(p + 1, 1), std::string_view(value, static_cast<std::size_t>(close - value)));
+            p = close + 1;
+            continue;
+        }
         if (*p == '>' || *p == '/') return p;
         if (!is(kBytes.blank, *p)) return nullptr;
         do ++p;

@@ -11,11 +11,9 @@
 #include "xlsx/base/result.h"
 #include "xlsx/base/style.h"
 #include "xlsx/read/read_limits.h"
+#include "xlsx/read/text_grid.h"
 
 namespace sw::xlsx {
-
-// Row i is sheet row i+1; entry j is column j+1. Rows may differ in length.
-using TextGrid = std::vector<std::vector<std::string>>;
 
 struct SheetInfo {
     std::string name;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <type_traits>
 
 #include "xlsx/base/limits.h"
 #include "xlsx/read/cell_values.h"
 #include "xlsx/read/simple_cell.h"
+#include "xlsx/read/text_grid_builder.h"
 #include "xlsx/read/xml_part.h"
 #include "xlsx/read/xml_reader.h"
 
@@ -47,6 +47,9 @@ std::string_view trimmed(std::string_view s) {
 // reported through the returned numbers: more letters or digits than any
 // sheet has give a number past every limit, never an overflow.
 bool splitReference(std::string_view ref, long long& col, long long& row) {
+    // Up to 13 bytes neither number can overflow (26^13 and 10^13 fit), so
+    // the usual short reference is read without a check per byte.
+    constexpr std::size_t kShort = 13;
     constexpr long long kBeyondEverySheet = 1LL << 40;
     const char* p = ref.data();
     const char* const end = p + ref.size();
@@ -56,17 +59,23 @@ bool splitReference(std::string_view ref, long long& col, long long& row) {
         // Clearing bit 5 folds 'a'-'z' onto 'A'-'Z' and no other byte onto them.
         const unsigned letter = static_cast<unsigned>(static_cast<unsigned char>(*p) & ~0x20u) - 'A';
         if (letter > 25) break;
-        if (p - ref.data() < 8) col = col * 26 + static_cast<long long>(letter + 1);
+        col = col * 26 + static_cast<long long>(letter + 1);
+        if (col > kBeyondEverySheet) col = kBeyondEverySheet;
     }
-    const auto letters = p - ref.data();
-    if (letters == 0 || p == end) return false;
-    for (const char* digits = p; p < end; ++p) {
+    if (p == ref.data() || p == end) return false;
+    if (ref.size() <= kShort) {
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+            if (digit > 9) return false;
+            row = row * 10 + static_cast<long long>(digit);
+        }
+        return true;
+    }
+    for (; p < end; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
         if (digit > 9) return false;
-        if (p - digits < 12) row = row * 10 + static_cast<long long>(digit);
-        else row = kBeyondEverySheet;
+        row = row > kBeyondEverySheet ? row : row * 10 + static_cast<long long>(digit);
     }
-    if (letters > 8) col = kBeyondEverySheet;
     return true;
 }
 
@@ -97,7 +106,10 @@ public:
         }
     }
 
-    SheetData take() { return std::move(sheet_); }
+    SheetData take() {
+        sheet_.rows = grid_.finish();
+        return std::move(sheet_);
+    }
 
 private:
     enum class Target { None, Value, InlineText };
@@ -280,14 +292,14 @@ private:
             break;
         case CellType::Date:
             if (const auto serial = isoDateSerial(trimmed(value), rendering_.date1904)) {
-                return place(render(*serial));
+                return place(render(formatOfStyle(), *serial));
             }
             shown = value;
             break;
         case CellType::Number: {
             const std::string_view number = trimmed(value);
             if (number.empty()) break;
-            if (const auto v = parseStoredNumber(number)) return place(render(*v));
+            if (const auto v = parseStoredNumber(number)) return place(render(formatOfStyle(), *v));
             shown = value;
             break;
         }
@@ -296,52 +308,22 @@ private:
         return place(shown);
     }
 
-    std::string render(double value) const {
+    // The current cell's number format: an index in rendering_.formats, or -1 for General.
+    int formatOfStyle() const {
         const auto& map = *rendering_.formatOfStyle;
-        const int format = styleId_ >= 0 && static_cast<std::size_t>(styleId_) < map.size() ? map[styleId_] : -1;
+        return styleId_ >= 0 && static_cast<std::size_t>(styleId_) < map.size() ? map[styleId_] : -1;
+    }
+
+    std::string render(int format, double value) const {
         if (format < 0) return formatGeneral(value);
         return (*rendering_.formats)[static_cast<std::size_t>(format)].format(value, rendering_.date1904);
     }
 
-    // Texts that already live elsewhere (shared strings, buffers) are copied
-    // straight into their grid entry; rendered numbers are moved there.
-    template <class Text>
-    Status place(Text&& text) {
+    Status place(std::string_view text) {
         if (text.empty() && !hasFormula_) return {};
-        std::string* entry = gridEntry();
-        if (!entry) return tooLarge();
-        if constexpr (std::is_same_v<std::decay_t<Text>, std::string>) *entry = std::move(text);
-        else if (entry->empty()) entry->append(text.data(), text.size());  // cheaper than assign's general path
-        else entry->assign(text);
+        if (!grid_.place(static_cast<std::size_t>(row_ - 1), static_cast<std::size_t>(col_ - 1), text))
+            return tooLarge();
         return {};
-    }
-
-    // The grid entry of the current cell, growing the grid; null beyond the cap.
-    std::string* gridEntry() {
-        auto& grid = sheet_.rows;
-        const auto rowIndex = static_cast<std::size_t>(row_ - 1);
-        if (grid.size() <= rowIndex) {
-            if (!reserveEntries(rowIndex + 1 - grid.size())) return nullptr;
-            grid.resize(rowIndex + 1);
-        }
-        auto& row = grid[rowIndex];
-        const auto colIndex = static_cast<std::size_t>(col_ - 1);
-        if (row.size() <= colIndex) {
-            if (!reserveEntries(colIndex + 1 - row.size())) return nullptr;
-            if (row.capacity() == 0) row.reserve(std::max(colIndex + 1, previousRowLength_));
-            // Cells mostly arrive one column after another: one entry appended
-            // costs far less than a resize.
-            if (colIndex == row.size()) row.emplace_back();
-            else row.resize(colIndex + 1);
-            previousRowLength_ = row.size();
-        }
-        return &row[colIndex];
-    }
-
-    // Empty rows and entries count too: a reference far out makes a big grid.
-    bool reserveEntries(std::size_t added) {
-        gridEntries_ += added;
-        return gridEntries_ <= limits_.maxGridEntries;
     }
 
     Status tooLarge() const {
@@ -393,13 +375,12 @@ private:
     const CellRendering& rendering_;
     const ReadLimits& limits_;
     SheetData sheet_;
+    TextGridBuilder grid_{limits_.maxGridEntries};
 
     bool inSheetData_ = false;
     bool inCell_ = false;
     int lastRow_ = 0, lastCol_ = 0;
-    std::size_t previousRowLength_ = 0;
     std::size_t previousStyledCells_ = 0;  // formatted cells of the row read last
-    std::uint64_t gridEntries_ = 0;
 
     // The cell being read; buffers are reused from cell to cell.
     int row_ = 0, col_ = 0, styleId_ = 0;

@@ -46,10 +46,14 @@ public:
     virtual Status setText(int col, int row, std::string_view text) = 0;
     // setText for a run of cells of one row from column firstCol on: the texts that
     // fit the sheet are written, the first cell past its edge is the error.
-    virtual Status setTexts(int firstCol, int row, std::span<const std::string> texts) {
+    virtual Status setTexts(int firstCol, int row, std::span<const std::string_view> texts) {
         for (std::size_t i = 0; i < texts.size(); ++i)
             if (Status s = setText(firstCol + static_cast<int>(i), row, texts[i]); !s) return s;
         return {};
+    }
+    Status setTexts(int firstCol, int row, const std::vector<std::string>& texts) {
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        return setTexts(firstCol, row, std::span<const std::string_view>(views));
     }
     virtual Status setStyle(int col, int row, int styleId) = 0;
     // Custom width of columns first..last (characters); above 255 refused.

@@ -80,7 +80,7 @@ Status Worksheet::setText(int col, int row, std::string_view text) {
     return {};
 }
 
-Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string> texts) {
+Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_view> texts) {
     if (texts.empty()) return {};
     if (!validPosition(firstCol, row)) return outsideSheet(firstCol, row);
     std::vector<Cell>& cells = rowAt(row).cells;

@@ -49,7 +49,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     Status setText(int col, int row, std::string_view text) override;
-    Status setTexts(int firstCol, int row, std::span<const std::string> texts) override;
+    using WorksheetWriter::setTexts;
+    Status setTexts(int firstCol, int row, std::span<const std::string_view> texts) override;
     Status setStyle(int col, int row, int styleId) override;
     Status setColumnWidth(int firstCol, int lastCol, double width) override;
     Status setRowHeight(int row, double height) override;

@@ -1,0 +1,94 @@
+#include "xlsx/read/text_grid.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+namespace sw::xlsx {
+
+TextGrid::TextGrid(std::initializer_list<std::initializer_list<std::string_view>> rows) {
+    for (const auto& row : rows) {
+        addRow();
+        for (const std::string_view text : row) addEntry(text);
+    }
+}
+
+TextGrid::TextGrid(const TextGrid& other) { *this = other; }
+
+TextGrid& TextGrid::operator=(const TextGrid& other) {
+    if (this == &other) return *this;
+    TextGrid copy;
+    for (const Row row : other) {
+        copy.addRow();
+        for (const std::string_view text : row) copy.addEntry(text);
+    }
+    return *this = std::move(copy);
+}
+
+void TextGrid::addEntry(std::string_view text) {
+    if (text.size() > blockSize_ - blockUsed_) {
+        blockSize_ = std::max(kBlockBytes, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockBytes_ += blockSize_;
+        blockUsed_ = 0;
+    }
+    char* out = blocks_.empty() ? nullptr : blocks_.back().get() + blockUsed_;
+    // Most cell texts are a few bytes: a plain loop beats a library call there.
+    if (text.size() <= 16) {
+        for (const char c : text) *out++ = c;
+    } else {
+        std::memcpy(out, text.data(), text.size());
+    }
+    blockUsed_ += text.size();
+    pushEnd(currentEnd());
+    ++rowEnds_.back();
+}
+
+void TextGrid::addEmptyEntries(std::size_t count) {
+    const std::uint64_t end = currentEnd();
+    for (std::size_t i = 0; i < count; ++i) pushEnd(end);
+    rowEnds_.back() += count;
+}
+
+void TextGrid::pushEnd(std::uint64_t end) {
+    if (entryCount_ % kEndsPerChunk == 0) ends_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kEndsPerChunk));
+    ends_.back()[entryCount_ % kEndsPerChunk] = end;
+    ++entryCount_;
+}
+
+std::size_t TextGrid::byteSize() const {
+    return blockBytes_ + ends_.size() * kEndsPerChunk * sizeof(std::uint64_t) + rowEnds_.capacity() * sizeof(std::size_t);
+}
+
+bool operator==(const TextGrid::Row& a, const TextGrid::Row& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const TextGrid::Row& a, const std::vector<std::string>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const TextGrid& a, const TextGrid& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t r = 0; r < a.size(); ++r)
+        if (!(a[r] == b[r])) return false;
+    return true;
+}
+
+std::ostream& operator<<(std::ostream& out, const TextGrid::Row& row) {
+    out << '[';
+    bool first = true;
+    for (const std::string_view text : row) {
+        out << (first ? "" : ",") << '"' << text << '"';
+        first = false;
+    }
+    return out << ']';
+}
+
+std::ostream& operator<<(std::ostream& out, const TextGrid& grid) {
+    out << '[';
+    for (std::size_t r = 0; r < grid.size(); ++r) out << (r ? "," : "") << grid[r];
+    return out << ']';
+}
+
+}  // namespace sw::xlsx
