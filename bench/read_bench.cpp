@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
         grid = measureGrid(sheet->rows);
     }
     if (readOnly) {
-        std::printf("read to text grid   %.3f s (best), first read %.3f s\n", read.wall, first.wall);
+        std::printf("read to text grid   %.3f s wall, %.3f s processor, %.3f s on the reading thread (best); first read %.3f s\n",
+                    read.wall, read.cpu, read.thread, first.wall);
         return 0;
     }
     const double mib = 1024.0 * 1024.0;

@@ -25,23 +25,11 @@ TextGrid& TextGrid::operator=(const TextGrid& other) {
     return *this = std::move(copy);
 }
 
-void TextGrid::addEntry(std::string_view text) {
-    if (text.size() > blockSize_ - blockUsed_) {
-        blockSize_ = std::max(kBlockBytes, text.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
-        blockBytes_ += blockSize_;
-        blockUsed_ = 0;
-    }
-    char* out = blocks_.empty() ? nullptr : blocks_.back().get() + blockUsed_;
-    // Most cell texts are a few bytes: a plain loop beats a library call there.
-    if (text.size() <= 16) {
-        for (const char c : text) *out++ = c;
-    } else {
-        std::memcpy(out, text.data(), text.size());
-    }
-    blockUsed_ += text.size();
-    pushEnd(currentEnd());
-    ++rowEnds_.back();
+void TextGrid::startBlock(std::size_t atLeast) {
+    blockSize_ = std::max(kBlockBytes, atLeast);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blockBytes_ += blockSize_;
+    blockUsed_ = 0;
 }
 
 void TextGrid::addEmptyEntries(std::size_t count) {
@@ -50,11 +38,7 @@ void TextGrid::addEmptyEntries(std::size_t count) {
     rowEnds_.back() += count;
 }
 
-void TextGrid::pushEnd(std::uint64_t end) {
-    if (entryCount_ % kEndsPerChunk == 0) ends_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kEndsPerChunk));
-    ends_.back()[entryCount_ % kEndsPerChunk] = end;
-    ++entryCount_;
-}
+void TextGrid::startEndsChunk() { ends_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kEndsPerChunk)); }
 
 std::size_t TextGrid::byteSize() const {
     return blockBytes_ + ends_.size() * kEndsPerChunk * sizeof(std::uint64_t) + rowEnds_.capacity() * sizeof(std::size_t);

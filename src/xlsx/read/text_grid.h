@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
@@ -117,7 +118,19 @@ public:
     // Building, in reading order: a new empty row at the end, and a text (or
     // `count` empty texts) at the end of the last row, which must exist.
     void addRow() { rowEnds_.push_back(entryCount_); }
-    void addEntry(std::string_view text);
+    void addEntry(std::string_view text) {
+        if (text.size() > blockSize_ - blockUsed_) startBlock(text.size());
+        char* out = blocks_.empty() ? nullptr : blocks_.back().get() + blockUsed_;
+        // Most cell texts are a few bytes: a plain loop beats a library call there.
+        if (text.size() <= 16) {
+            for (const char c : text) *out++ = c;
+        } else {
+            std::memcpy(out, text.data(), text.size());
+        }
+        blockUsed_ += text.size();
+        pushEnd(currentEnd());
+        ++rowEnds_.back();
+    }
     void addEmptyEntries(std::size_t count);
     std::size_t entryCount() const { return entryCount_; }
     // Bytes the grid holds, for measuring.
@@ -146,7 +159,13 @@ private:
     std::uint64_t currentEnd() const {
         return blocks_.empty() ? 0 : (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | blockUsed_;
     }
-    void pushEnd(std::uint64_t end);
+    void pushEnd(std::uint64_t end) {
+        if (entryCount_ % kEndsPerChunk == 0) startEndsChunk();
+        ends_.back()[entryCount_ % kEndsPerChunk] = end;
+        ++entryCount_;
+    }
+    void startBlock(std::size_t atLeast);
+    void startEndsChunk();
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0, blockSize_ = 0;  // of the last block
