@@ -49,6 +49,25 @@ void appendExponential(const Decimal& d, std::string& out) {
 
 }  // namespace
 
+bool isOwnGeneralText(std::string_view stored) {
+    std::size_t i = !stored.empty() && stored[0] == '-' ? 1 : 0;
+    const std::size_t intStart = i;
+    while (i < stored.size() && stored[i] >= '0' && stored[i] <= '9') ++i;
+    const std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && stored[intStart] == '0')) return false;
+    bool hasPoint = false;
+    if (i < stored.size() && stored[i] == '.') {
+        hasPoint = true;
+        const std::size_t fracStart = ++i;
+        while (i < stored.size() && stored[i] >= '0' && stored[i] <= '9') ++i;
+        if (i == fracStart || stored[i - 1] == '0') return false;
+    }
+    if (i != stored.size() || stored.size() - (hasPoint ? 1 : 0) > static_cast<std::size_t>(numfmt::kMaxShownDigits))
+        return false;
+    // "-0" reads as zero, shown without its sign.
+    return !(intStart == 1 && !hasPoint && stored[1] == '0');
+}
+
 std::string formatGeneral(double value) {
     if (!std::isfinite(value)) return "#NUM!";
     // Fast path for most cells: std::to_chars already gives the plain form

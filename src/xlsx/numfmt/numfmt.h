@@ -16,6 +16,13 @@ namespace sw::xlsx {
 // Infinities and NaN, which no cell can hold, give "#NUM!".
 std::string formatGeneral(double value);
 
+// Whether a number's stored text ("42", "-0.125") is already its General text,
+// so that a cell can show it as it stands: plain digits with nothing needless
+// (no '+', no leading zeros, no zeros after the last decimal, no "-0") and at
+// most 15 characters without the point. Such a text has at most 15
+// significant digits, so it is the shortest form that reads back as its number.
+bool isOwnGeneralText(std::string_view stored);
+
 // The en-US code of a built-in format id; empty for General and unknown ids.
 std::string_view builtinFormatCode(int id);
 

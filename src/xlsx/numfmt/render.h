@@ -18,9 +18,4 @@ void renderText(const Section& sec, double value, TextBuffer& out);
 // lies outside the calendar (negative or after 9999-12-31).
 bool renderDateTime(const Section& sec, double serial, bool date1904, TextBuffer& out);
 
-// Digit placeholders that align to the right (integer part, numerator):
-// placeholder `index` of `count` shows its digit of `digits`, the first one
-// also every digit that has no placeholder of its own.
-void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, TextBuffer& out);
-
 }  // namespace sw::xlsx::numfmt

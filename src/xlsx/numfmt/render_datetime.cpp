@@ -86,6 +86,13 @@ int weekdayOfSerial(std::int64_t serial, bool date1904) {
 }
 
 void appendPadded(std::int64_t value, int width, TextBuffer& out) {
+    // Months, days, hours, minutes, seconds and two-digit years, without a
+    // conversion routine.
+    if (value >= 0 && value < 100 && width <= 2) {
+        if (width == 2 || value >= 10) out.push_back(static_cast<char>('0' + value / 10));
+        out.push_back(static_cast<char>('0' + value % 10));
+        return;
+    }
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     for (auto i = res.ptr - buf; i < width; ++i) out.push_back('0');

@@ -27,10 +27,10 @@ Decimal scaled(double magnitude, int powerOfTen) {
     return d;
 }
 
-std::string integerDigits(const Decimal& d) {
-    std::string digits;
-    appendIntegerDigits(d, digits);
-    return digits;
+// Digits before the point, without leading zeros ("" below 1), into `out`.
+std::string_view integerDigits(const Decimal& d, TextBuffer& out) {
+    for (int i = 0; i < d.pointPos; ++i) out.push_back(d.digitAt(i));
+    return out.view();
 }
 
 // Fraction placeholder `index`: its digit while significant digits remain,
@@ -51,6 +51,23 @@ void appendExponent(const Token& t, int exponent, TextBuffer& out) {
     const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
     for (int i = static_cast<int>(digits.size()); i < t.width; ++i) out.push_back('0');
     out += digits;
+}
+
+// Digit placeholders that align to the right (integer part, numerator):
+// placeholder `index` of `count` shows its digit of `digits`, the first one
+// also every digit that has no placeholder of its own.
+void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, TextBuffer& out) {
+    const auto len = static_cast<int>(digits.size());
+    const int fromRight = count - 1 - t.index;
+    if (t.index == 0 && len > fromRight) {
+        for (int k = 0; k < len - fromRight; ++k) appendGroupedDigit(digits[static_cast<std::size_t>(k)], len - 1 - k, grouping, out);
+    } else if (fromRight < len) {
+        appendGroupedDigit(digits[static_cast<std::size_t>(len - 1 - fromRight)], fromRight, grouping, out);
+    } else if (t.placeholder == '0') {
+        appendGroupedDigit('0', fromRight, grouping, out);
+    } else {
+        appendPadding(t.placeholder, out);
+    }
 }
 
 // The shared walk over a section's tokens once the digits are known.
@@ -125,7 +142,8 @@ std::string wholeNumberText(double n) {
         const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(n));
         return std::string(buf, res.ptr);
     }
-    return integerDigits(shownDecimal(n));
+    TextBuffer digits;
+    return std::string(integerDigits(shownDecimal(n), digits));
 }
 
 // The denominator as its placeholders show it: unused '0' placeholders add
@@ -163,25 +181,11 @@ void appendBlanked(const Token& t, TextBuffer& out) {
 
 }  // namespace
 
-void appendRightAligned(const Token& t, int count, std::string_view digits, bool grouping, TextBuffer& out) {
-    const auto len = static_cast<int>(digits.size());
-    const int fromRight = count - 1 - t.index;
-    if (t.index == 0 && len > fromRight) {
-        for (int k = 0; k < len - fromRight; ++k) appendGroupedDigit(digits[static_cast<std::size_t>(k)], len - 1 - k, grouping, out);
-    } else if (fromRight < len) {
-        appendGroupedDigit(digits[static_cast<std::size_t>(len - 1 - fromRight)], fromRight, grouping, out);
-    } else if (t.placeholder == '0') {
-        appendGroupedDigit('0', fromRight, grouping, out);
-    } else {
-        appendPadding(t.placeholder, out);
-    }
-}
-
 void renderNumber(const Section& sec, double magnitude, TextBuffer& out) {
     Decimal d = scaled(magnitude, sec.powerOfTen);
     roundToDecimals(d, sec.fractionDigits);
-    const std::string integer = integerDigits(d);
-    appendTokens(sec, NumberParts{integer, &d, 0, magnitude}, out);
+    TextBuffer integer;
+    appendTokens(sec, NumberParts{integerDigits(d, integer), &d, 0, magnitude}, out);
 }
 
 void renderScientific(const Section& sec, double magnitude, TextBuffer& out) {
@@ -205,8 +209,8 @@ void renderScientific(const Section& sec, double magnitude, TextBuffer& out) {
             exponent += sec.engineering ? n : 1;
         }
     }
-    const std::string integer = integerDigits(mantissa);
-    appendTokens(sec, NumberParts{integer, &mantissa, exponent, magnitude}, out);
+    TextBuffer integer;
+    appendTokens(sec, NumberParts{integerDigits(mantissa, integer), &mantissa, exponent, magnitude}, out);
 }
 
 void renderFraction(const Section& sec, double magnitude, TextBuffer& out) {

@@ -299,7 +299,11 @@ private:
         case CellType::Number: {
             const std::string_view number = trimmed(value);
             if (number.empty()) break;
-            if (const auto v = parseStoredNumber(number)) return place(render(formatOfStyle(), *v));
+            const int format = formatOfStyle();
+            // Most General numbers are stored as they are shown: no need to
+            // read them into a double and write them back.
+            if (format < 0 && isOwnGeneralText(number)) return place(number);
+            if (const auto v = parseStoredNumber(number)) return place(render(format, *v));
             shown = value;
             break;
         }
