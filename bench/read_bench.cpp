@@ -143,6 +143,20 @@ GridSize measureGrid(const sw::xlsx::TextGrid& grid) {
     return size;
 }
 
+// Reads the sheet, keeping the best time of the phase and the grid's size;
+// false (after saying why) when it cannot be read.
+bool timedRead(const sw::xlsx::Workbook& workbook, const std::string& sheetName, Timing& best, GridSize& grid) {
+    const Stopwatch reading;
+    auto sheet = workbook.readSheet(sheetName);
+    reading.record(best);
+    if (!sheet) {
+        std::fprintf(stderr, "%s\n", sheet.message().c_str());
+        return false;
+    }
+    grid = measureGrid(sheet->rows);
+    return true;
+}
+
 std::string generateWorkload() {
     const auto dir = std::filesystem::temp_directory_path() / "sheetwise_read_bench";
     std::filesystem::create_directories(dir);
@@ -180,16 +194,7 @@ int main(int argc, char** argv) {
     const double residentBefore = currentRssMiB();
     Timing first;
     GridSize firstGrid;
-    {
-        const Stopwatch reading;
-        auto sheet = workbook->readSheet(sheetName);
-        reading.record(first);
-        if (!sheet) {
-            std::fprintf(stderr, "%s\n", sheet.message().c_str());
-            return 1;
-        }
-        firstGrid = measureGrid(sheet->rows);
-    }
+    if (!timedRead(*workbook, sheetName, first, firstGrid)) return 1;
     const double readPeak = peakRssMiB() - residentBefore;
 
     constexpr int kRounds = 5;
@@ -209,14 +214,7 @@ int main(int argc, char** argv) {
         const Stopwatch opening;
         auto opened = sw::xlsx::Workbook::open(path);
         opening.record(open);
-        const Stopwatch reading;
-        auto sheet = opened->readSheet(sheetName);
-        reading.record(read);
-        if (!sheet) {
-            std::fprintf(stderr, "%s\n", sheet.message().c_str());
-            return 1;
-        }
-        grid = measureGrid(sheet->rows);
+        if (!timedRead(*opened, sheetName, read, grid)) return 1;
     }
     if (readOnly) {
         std::printf("read to text grid   %.3f s wall, %.3f s processor, %.3f s on the reading thread (best); first read %.3f s\n",
