@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     if (!timedRead(*workbook, sheetName, first, firstGrid)) return 1;
     const double readPeak = peakRssMiB() - residentBefore;
 
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 9;  // the best of several, as other programs may share the machine
     Timing inflate, tokenize, open, read;
     std::uint64_t events = 0;
     std::uint64_t xmlBytes = 0;
