@@ -114,8 +114,4 @@ void roundToSignificant(Decimal& d, int significant) {
     roundAtDigit(d, significant);
 }
 
-void appendIntegerDigits(const Decimal& d, std::string& out) {
-    for (int i = 0; i < d.pointPos; ++i) out.push_back(d.digitAt(i));
-}
-
 }  // namespace sw::xlsx::numfmt

@@ -37,7 +37,11 @@ void roundToDecimals(Decimal& d, int decimals);
 // Rounds half away from zero to at most `significant` digits.
 void roundToSignificant(Decimal& d, int significant);
 
-// Digits before the point, without leading zeros ("" for values below 1).
-void appendIntegerDigits(const Decimal& d, std::string& out);
+// Digits before the point, without leading zeros ("" for values below 1),
+// appended to any text with push_back (a std::string, a TextBuffer).
+template <class Text>
+void appendIntegerDigits(const Decimal& d, Text& out) {
+    for (int i = 0; i < d.pointPos; ++i) out.push_back(d.digitAt(i));
+}
 
 }  // namespace sw::xlsx::numfmt

@@ -27,9 +27,9 @@ Decimal scaled(double magnitude, int powerOfTen) {
     return d;
 }
 
-// Digits before the point, without leading zeros ("" below 1), into `out`.
+// Digits before the point, without leading zeros ("" below 1), kept in `out`.
 std::string_view integerDigits(const Decimal& d, TextBuffer& out) {
-    for (int i = 0; i < d.pointPos; ++i) out.push_back(d.digitAt(i));
+    appendIntegerDigits(d, out);
     return out.view();
 }
 

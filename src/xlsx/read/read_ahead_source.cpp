@@ -43,14 +43,12 @@ void ReadAheadSource::produce() {
             block->size += static_cast<std::size_t>(got);
         std::lock_guard lock(mutex_);
         if (block->size > 0) filled_.push_back(std::move(block));
-        if (got <= 0) {
-            finished_ = true;
-            failed_ = got < 0;
-            if (failed_) workerError_ = inner_->error().empty() ? "the part cannot be read" : inner_->error();
-            changed_.notify_all();
-            break;
+        if (got < 0) {
+            failed_ = true;
+            workerError_ = inner_->error().empty() ? "the part cannot be read" : inner_->error();
         }
         changed_.notify_all();
+        if (got <= 0) break;
     }
     std::lock_guard lock(mutex_);
     finished_ = true;
