@@ -1,0 +1,15 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix threads, for std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(SHEETWISE_MINGW_TRIPLE x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${SHEETWISE_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${SHEETWISE_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${SHEETWISE_MINGW_TRIPLE}-windres)
+
+# Libraries come from the mingw root and from the prefixes named in CMAKE_PREFIX_PATH.
+set(CMAKE_FIND_ROOT_PATH /usr/${SHEETWISE_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
