@@ -25,3 +25,46 @@ SOURCES
   touch "$src_root/.unpacked"
   find "$src_root" -mindepth 1 -maxdepth 1 -type d | head -n1
 }
+
+# Wine runs the Windows programs here. Debian's wine64 loader sits in Wine's library
+# folder, not on PATH; it runs 64-bit programs without a 32-bit Wine.
+WINE_LOADER=/usr/lib/wine/wine64
+export WINEDEBUG=-all
+# Wide-path file access and the console need a UTF-8 locale.
+export LANG=C.UTF-8
+
+# Makes the Wine prefix $1 once (wineboot, about 15 s) and exports WINEPREFIX.
+prepare_wine_prefix() {
+  export WINEPREFIX=$1
+  if [ ! -f "$WINEPREFIX/.booted" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$WINE_LOADER" wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.booted"
+  fi
+}
+
+# Gives Wine's own windows (title bars, dialogs) the system's CJK font: copied into
+# the prefix's font folder and linked behind the fonts Wine draws its windows with.
+add_cjk_font_to_prefix() {
+  local font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$fonts/NotoSansCJK-Regular.ttc" ] && return
+  mkdir -p "$fonts"
+  cp "$font" "$fonts/"
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    "$WINE_LOADER" reg add "$key" /v "$face" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f >/dev/null 2>&1
+  done
+  wineserver -w
+}
+
+# The mingw-w64 runtime DLLs every program built here needs (C++ library, unwinder,
+# threads), and the same folders as a Windows search path for Wine.
+MINGW_RUNTIME_DLLS=(
+  "$(realpath "$("$MINGW_TRIPLE-g++-posix" -print-file-name=libstdc++-6.dll)")"
+  "$(realpath "$("$MINGW_TRIPLE-g++-posix" -print-file-name=libgcc_s_seh-1.dll)")"
+  "$(realpath "$("$MINGW_TRIPLE-g++-posix" -print-file-name=libwinpthread-1.dll)")"
+)
+MINGW_RUNTIME_DIRS=$(for dll in "${MINGW_RUNTIME_DLLS[@]}"; do dirname "$dll"; done | sort -u |
+                     sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')

@@ -11,6 +11,7 @@
 #include "app/busy_indicator.h"
 #include "platform/console.h"
 #include "platform/file_manager.h"
+#include "platform/files.h"
 #include "ui/theme.h"
 
 namespace sw {
@@ -23,8 +24,7 @@ std::string workingDirectory() {
     std::error_code error;
     const std::filesystem::path dir = std::filesystem::current_path(error);
     if (error) return ".";
-    const std::u8string utf8 = dir.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return platform::pathToUtf8(dir);
 }
 
 QPlainTextEdit* makeLogBox() {

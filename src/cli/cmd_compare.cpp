@@ -2,9 +2,7 @@
 // log on standard output and a failure's message on standard error.
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "cli/commands.h"
 #include "compare/compare.h"
 #include "compare/run.h"
+#include "platform/console.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -28,13 +27,8 @@ struct CompareOptions {
     bool noFormat = false;
 };
 
-void writeToStdout(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 int failWith(const std::string& message) {
-    std::cerr << message << '\n';
+    platform::writeStderr(message + '\n');
     return 1;
 }
 
@@ -88,7 +82,7 @@ int runCompare(const CompareOptions& options) {
     request.showOldInComment = options.comment;
     request.keepOriginalFormat = !options.noFormat;
 
-    const LogSink log = writeToStdout;
+    const LogSink log = platform::writeStdout;
     const Clock clock = [] { return std::chrono::system_clock::now(); };
     const PrepareOutcome prepared = prepareRun(request, log, clock);
     if (!prepared.run) return failWith(prepared.errorMessage);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/files.h"
 #include "xlsx/read/read_ahead_source.h"
 
 namespace sw::xlsx {
@@ -48,13 +49,9 @@ std::string describeForeign(Container kind, bool encrypted, const std::string& w
     return where + ": not an .xlsx workbook (the file is not a zip package)";
 }
 
-std::filesystem::path pathFromUtf8(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Reads a file in slices, looking for the encryption stream name across slice borders.
 bool fileLooksEncrypted(const std::string& path) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     std::string window;
     std::array<char, 1 << 16> chunk{};
     while (in) {
@@ -175,7 +172,7 @@ ZipPackage::~ZipPackage() = default;
 
 Result<ZipPackage> ZipPackage::openFile(const std::string& path, const ReadLimits& limits) {
     std::error_code ec;
-    const auto fsPath = pathFromUtf8(path);
+    const auto fsPath = platform::pathFromUtf8(path);
     if (!std::filesystem::exists(fsPath, ec)) return makeError(path + ": the file does not exist");
     if (std::filesystem::is_directory(fsPath, ec)) return makeError(path + ": is a directory, not a workbook");
     std::ifstream in(fsPath, std::ios::binary);

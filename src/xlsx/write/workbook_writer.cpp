@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
 #include "xlsx/base/limits.h"
 #include "xlsx/base/text.h"
 #include "xlsx/write/comments_xml.h"
@@ -26,14 +27,8 @@ using namespace writer;
 
 namespace {
 
-fs::path utf8Path(const std::string& path) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-}
-
-std::string displayPath(const fs::path& path) {
-    const std::u8string s = path.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
+using platform::pathFromUtf8;
+std::string displayPath(const fs::path& path) { return platform::pathToUtf8(path); }
 
 // A name beside the target that no other file has, so a save never touches the
 // target until the whole package is written.
@@ -179,7 +174,7 @@ Status WorkbookWriter::save(const std::string& path) {
         return makeError("the path is " + std::to_string(path.size()) + " bytes long; 208 bytes or more are refused");
     }
     if (path.empty()) return makeError("no path to save the workbook to");
-    const fs::path target = utf8Path(path);
+    const fs::path target = pathFromUtf8(path);
     std::error_code ec;
     if (fs::is_directory(target, ec)) return makeError(path + " is a directory");
     const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -194,7 +189,7 @@ Status WorkbookWriter::save(const std::string& path) {
         return zip.finish();
     }();
     if (saved) {
-        fs::rename(*temp, target, ec);  // replaces an existing file, on Windows as well
+        ec = platform::replaceFile(*temp, target);
         if (ec) saved = makeError("cannot replace " + path + ": " + ec.message());
     }
     if (!saved) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/files.h"
+
 namespace sw::xlsx::writer {
 namespace {
 
@@ -46,7 +48,7 @@ ZipWriter::~ZipWriter() {
 Status ZipWriter::open(const std::filesystem::path& path) {
     path_ = path;
     out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) return makeError("cannot create " + path.filename().string());
+    if (!out_) return makeError("cannot create " + platform::pathToUtf8(path.filename()));
     try {
         worker_ = std::thread([this] { workerLoop(); });
     } catch (const std::system_error&) {

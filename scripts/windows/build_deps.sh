@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Cross-builds the Qt-free libraries the project needs for Windows, once, into the cache:
+# libzip (Debian's source, static, with its CMake package) and GoogleTest (the sources
+# libgtest-dev ships). zlib comes from libz-mingw-w64-dev, CLI11 (header-only) from the host.
+# Prints the install prefix. About two minutes on two cores.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+prefix="$WINDOWS_CACHE/deps"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+rm -rf "$prefix" "$WINDOWS_CACHE/build/libzip" "$WINDOWS_CACHE/build/googletest"
+jobs=$(nproc)
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF)
+# Static zlib, so no zlib1.dll has to travel with the programs.
+zlib=(-DZLIB_INCLUDE_DIR="/usr/$MINGW_TRIPLE/include" -DZLIB_LIBRARY="/usr/$MINGW_TRIPLE/lib/libz.a")
+
+libzip_src=$(fetch_debian_source libzip)
+cmake -S "$libzip_src" -B "$WINDOWS_CACHE/build/libzip" "${common[@]}" "${zlib[@]}" \
+  -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+  -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >&2
+cmake --build "$WINDOWS_CACHE/build/libzip" -j "$jobs" >&2
+cmake --install "$WINDOWS_CACHE/build/libzip" >&2
+
+cmake -S /usr/src/googletest -B "$WINDOWS_CACHE/build/googletest" "${common[@]}" \
+  -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >&2
+cmake --build "$WINDOWS_CACHE/build/googletest" -j "$jobs" >&2
+cmake --install "$WINDOWS_CACHE/build/googletest" >&2
+
+touch "$prefix/.complete"
+echo "$prefix"
