@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free libraries the project needs for Windows, once, into the cache:
-# libzip (Debian's source, static, with its CMake package) and GoogleTest (the sources
-# libgtest-dev ships). zlib comes from libz-mingw-w64-dev, CLI11 (header-only) from the host.
+# libzip (Debian's source, static, with its CMake package), GoogleTest (the sources
+# libgtest-dev ships) and CLI11 (header-only: the host's headers, copied, since the
+# host's include folder must stay out of a Windows build). zlib is libz-mingw-w64-dev's.
 # Prints the install prefix. About two minutes on two cores.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -30,6 +31,16 @@ cmake -S /usr/src/googletest -B "$WINDOWS_CACHE/build/googletest" "${common[@]}"
   -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >&2
 cmake --build "$WINDOWS_CACHE/build/googletest" -j "$jobs" >&2
 cmake --install "$WINDOWS_CACHE/build/googletest" >&2
+
+mkdir -p "$prefix/include" "$prefix/lib/cmake/CLI11"
+cp -r /usr/include/CLI "$prefix/include/"
+cat >"$prefix/lib/cmake/CLI11/CLI11Config.cmake" <<'CONFIG'
+if(NOT TARGET CLI11::CLI11)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  get_filename_component(_cli11_include "${CMAKE_CURRENT_LIST_DIR}/../../../include" ABSOLUTE)
+  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_cli11_include}")
+endif()
+CONFIG
 
 touch "$prefix/.complete"
 echo "$prefix"

@@ -68,3 +68,30 @@ MINGW_RUNTIME_DLLS=(
 )
 MINGW_RUNTIME_DIRS=$(for dll in "${MINGW_RUNTIME_DLLS[@]}"; do dirname "$dll"; done | sort -u |
                      sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
+
+# The project's CMake settings for a Windows build against the libraries in $1. -O2:
+# GCC 12 at -O3 warns falsely (-Wrestrict) inside std::string.
+windows_project_args() {
+  local deps=$1
+  local args=(-G Ninja -DCMAKE_BUILD_TYPE=Release
+              -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+              -DCMAKE_PREFIX_PATH="$deps" -DCLI11_DIR="$deps/lib/cmake/CLI11"
+              -DZLIB_INCLUDE_DIR="/usr/$MINGW_TRIPLE/include" -DZLIB_LIBRARY="/usr/$MINGW_TRIPLE/lib/libz.a"
+              -DSHEETWISE_BENCH=OFF)
+  if command -v ccache >/dev/null; then
+    args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  printf '%s\n' "${args[@]}"
+}
+
+# Wine takes the ANSI code page from the Unix locale: C.UTF-8 gives 1252, zh_CN.UTF-8
+# gives 936 (Simplified Chinese). That locale is compiled once into the cache (from the
+# `locales` package's sources) and found through LOCPATH, the system's left as it is.
+chinese_locale_dir() {
+  local dir="$WINDOWS_CACHE/locales"
+  if [ ! -d "$dir/zh_CN.UTF-8" ]; then
+    mkdir -p "$dir"
+    localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8" >&2 || [ -d "$dir/zh_CN.UTF-8" ]
+  fi
+  echo "$dir"
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free libraries, sheetwise-cli and their tests for Windows into
-# build-windows-tests/ and runs the tests under Wine. Extra arguments go to ctest.
+# build-windows-tests/ and runs the tests under Wine (the tests are listed when ctest runs,
+# inside the Wine prefix made for them). Extra arguments go to ctest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -8,19 +9,17 @@ deps=$(bash "$PROJECT_ROOT/scripts/windows/build_deps.sh")
 build="$PROJECT_ROOT/build-windows-tests"
 jobs=${JOBS:-$(nproc)}
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$PROJECT_ROOT" -B "$build" -G Ninja "${launcher[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$deps" \
-  -DZLIB_INCLUDE_DIR="/usr/$MINGW_TRIPLE/include" -DZLIB_LIBRARY="/usr/$MINGW_TRIPLE/lib/libz.a" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE_LOADER" \
-  -DSHEETWISE_GUI=OFF -DSHEETWISE_BENCH=OFF >/dev/null
+mapfile -t args < <(windows_project_args "$deps")
+cmake -S "$PROJECT_ROOT" -B "$build" "${args[@]}" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE_LOADER" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+  -DSHEETWISE_GUI=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
 prepare_wine_prefix "$build/wine"
 export WINEPATH="$MINGW_RUNTIME_DIRS"
+echo "== Windows tests under Wine (ANSI code page 1252)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+echo "== Windows tests of paths and arguments again under code page 936"
+LOCPATH=$(chinese_locale_dir) LANG=zh_CN.UTF-8 \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L codepage "$@"
 wineserver -k 2>/dev/null || true

@@ -20,11 +20,13 @@ std::string maskTimes(const std::string& log) {
     return std::regex_replace(log, stamp, "[T]");
 }
 
-// The files of the one run directory under `outDir`, as UTF-8 paths: log file first.
+// The files of the one run directory under `outDir`, as UTF-8 paths with the
+// system's separator (as the run writes them): log file first.
 std::vector<std::string> runFiles(const std::string& outDir) {
     std::vector<std::string> files;
     for (const auto& runDir : fs::directory_iterator(platform::pathFromUtf8(outDir)))
-        for (const auto& file : fs::directory_iterator(runDir.path())) files.push_back(platform::pathToUtf8(file.path()));
+        for (const auto& file : fs::directory_iterator(runDir.path()))
+            files.push_back(platform::pathToUtf8(fs::path(file.path()).make_preferred()));
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -66,7 +68,9 @@ TEST_F(ChineseFolder, CliListsSheetsAndRowsThroughEverySeparator) {
 TEST_F(ChineseFolder, CliComparesIntoAChineseOutputFolderWithLfOnlyOutput) {
     for (char separator : separators()) {
         SCOPED_TRACE(std::string("separator ") + separator);
-        const std::string outDir = withSeparator(dir.utf8() + "/输出 " + separator, separator);
+        // A trailing separator, as a folder chooser may leave one.
+        const std::string outDir = withSeparator(dir.utf8() + "/输出 目录/", separator);
+        fs::remove_all(platform::pathFromUtf8(outDir));  // the other separator's run
         const ProgramRun run = cli({"compare", "--old", withSeparator(dir.utf8() + "/旧 版.xlsx", separator), "--new",
                                     withSeparator(dir.utf8() + "/新 版.xlsx", separator), "--out", outDir});
         ASSERT_EQ(run.status, 0) << run.err;
