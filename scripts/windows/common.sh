@@ -29,6 +29,7 @@ SOURCES
 # Wine runs the Windows programs here. Debian's wine64 loader sits in Wine's library
 # folder, not on PATH; it runs 64-bit programs without a 32-bit Wine.
 WINE_LOADER=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all
 # Wide-path file access and the console need a UTF-8 locale.
 export LANG=C.UTF-8
@@ -39,7 +40,7 @@ prepare_wine_prefix() {
   if [ ! -f "$WINEPREFIX/.booted" ]; then
     mkdir -p "$WINEPREFIX"
     "$WINE_LOADER" wineboot -i >/dev/null 2>&1
-    wineserver -w
+    "$WINESERVER" -w
     touch "$WINEPREFIX/.booted"
   fi
 }
@@ -56,7 +57,7 @@ add_cjk_font_to_prefix() {
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
     "$WINE_LOADER" reg add "$key" /v "$face" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f >/dev/null 2>&1
   done
-  wineserver -w
+  "$WINESERVER" -w
 }
 
 # The mingw-w64 runtime DLLs every program built here needs (C++ library, unwinder,

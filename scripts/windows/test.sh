@@ -22,4 +22,4 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 echo "== Windows tests of paths and arguments again under code page 936"
 LOCPATH=$(chinese_locale_dir) LANG=zh_CN.UTF-8 \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L codepage "$@"
-wineserver -k 2>/dev/null || true
+"$WINESERVER" -k 2>/dev/null || true
