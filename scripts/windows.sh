@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 source scripts/windows/common.sh
 
-extra=(qt6-base-dev-tools qt6-translations-l10n zip unzip)
+# Beyond the set-up: Qt's host tools, its translations, the zip tools, and for the
+# window's check under Wine xdotool, ImageMagick's import and Wine's own fonts.
+extra=(qt6-base-dev-tools qt6-translations-l10n zip unzip xdotool imagemagick fonts-wine)
 missing=()
 for p in "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -88,5 +90,8 @@ sheets=$("$WINE_LOADER" "$check/unpacked/$name/sheetwise-cli.exe" sheets "$PROJE
 [ "$sheets" = '["Data","Empty","Fmt"]' ] || { echo "sheetwise-cli.exe from the zip printed: $sheets" >&2; exit 1; }
 "$WINESERVER" -k 2>/dev/null || true
 rm -rf "$check"
+
+echo "== the window from the zip: one comparison under Wine"
+bash scripts/windows/gui_check.sh "$build/$name.zip"
 
 echo "$build/$name.zip: $(du -k "$build/$name.zip" | cut -f1) KiB"
