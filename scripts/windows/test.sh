@@ -17,9 +17,15 @@ cmake --build "$build" -j "$jobs"
 
 prepare_wine_prefix "$build/wine"
 export WINEPATH="$MINGW_RUNTIME_DIRS"
+# One Wine server with its background services for the whole run: started per test
+# program, a server that is just ending can turn a starting program away ("recvmsg:
+# Connection reset by peer"). The services start here, away from ctest's pipes, which
+# they would otherwise hold open.
+"$WINESERVER" -p
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+"$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1
 echo "== Windows tests under Wine (ANSI code page 1252)"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+SHEETWISE_EXPECT_ANSI_CODE_PAGE=1252 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 echo "== Windows tests of paths and arguments again under code page 936"
-LOCPATH=$(chinese_locale_dir) LANG=zh_CN.UTF-8 \
+SHEETWISE_EXPECT_ANSI_CODE_PAGE=936 LOCPATH=$(chinese_locale_dir) LANG=zh_CN.UTF-8 \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L codepage "$@"
-"$WINESERVER" -k 2>/dev/null || true

@@ -1,9 +1,12 @@
-// Windows only: what the system refuses that others allow. A file held open
-// without sharing cannot be replaced, and names may not hold "?" or "|".
+// Windows only: what the system refuses that others allow (a file held open
+// without sharing cannot be replaced, names may not hold "|"), and the code page.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "compare/run.h"
 #include "platform_test_support.h"
@@ -49,6 +52,14 @@ TEST(WindowsFiles, AnOutputFolderThatCannotBeMadeEndsTheRunWithItsError) {
     EXPECT_FALSE(outcome.run.has_value());
     EXPECT_FALSE(outcome.errorMessage.empty());
     EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// The test command runs these tests under two ANSI code pages; this one fails when
+// the system did not switch to the page asked for, so the other tests prove nothing.
+TEST(WindowsCodePage, IsTheOneTheTestRunAskedFor) {
+    const char* expected = std::getenv("SHEETWISE_EXPECT_ANSI_CODE_PAGE");
+    if (expected == nullptr) GTEST_SKIP() << "no code page asked for";
+    EXPECT_EQ(std::to_string(GetACP()), expected);
 }
 
 }  // namespace
