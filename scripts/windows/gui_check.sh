@@ -8,7 +8,9 @@
 #   gui_check.sh ZIP [SCREENSHOT.png]
 #
 # The clicks go to where the buttons are in the 790 x 900 window; a changed layout
-# needs new coordinates below.
+# needs new coordinates below. The workbooks' names are ASCII: xdotool's Chinese
+# reaches Wine's own folder chooser but not Qt's file chooser (the command-line tests
+# cover Chinese input paths).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 zip=$(realpath "$1")
@@ -26,7 +28,8 @@ finish() {
 }
 trap finish EXIT
 
-mkdir -p "$work/in" "$work/报表 2024"
+out="$work/报表 2024"
+mkdir -p "$work/in" "$out"
 unzip -q "$zip" -d "$work/app"
 app_dir=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
 cp "$PROJECT_ROOT/tests/fixtures/compare/basic_old.xlsx" "$work/in/old.xlsx"
@@ -77,7 +80,7 @@ choose() {  # click at $1,$2 in the main window, then type $3 into the chooser t
 }
 choose 43 73 "$(winpath "$work/in/old.xlsx")"
 choose 432 73 "$(winpath "$work/in/new.xlsx")"
-choose 49 426 "$(winpath "$work/报表 2024")"
+choose 49 426 "$(winpath "$out")"
 
 xdotool mousemove --window "$window" 390 607 click 1
 # The busy indicator ("对比中") comes first, then the result dialog.
@@ -85,7 +88,7 @@ done_dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^对比完
   fail "no dialog \"对比完成\" after the start button: $(cat "$work/stdout.bin")"
 echo "dialog \"$(xdotool getwindowname "$done_dialog")\""
 
-mapfile -t outputs < <(find "$work/报表 2024" -type f | sort)
+mapfile -t outputs < <(find "$out" -type f | sort)
 [ ${#outputs[@]} -eq 2 ] || fail "expected the diff workbook and the log file, found ${#outputs[@]} files"
 printf 'output %s (%s bytes)\n' "${outputs[0]#$work/}" "$(stat -c %s "${outputs[0]}")" \
                                 "${outputs[1]#$work/}" "$(stat -c %s "${outputs[1]}")"
