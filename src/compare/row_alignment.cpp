@@ -251,7 +251,9 @@ bool Aligner::myersStep(Range r, std::int32_t d, std::vector<std::int32_t>& v, s
 // inside the range. Nothing when neither does.
 std::optional<std::int32_t> Aligner::myersStart(const std::int32_t* previous, std::int32_t d, std::int32_t k,
                                                  Range r, bool& down) const {
-    auto at = [&](std::int32_t diagonal) { return diagonal < -(d - 1) || diagonal > d - 1 ? -1 : previous[diagonal + d - 1]; };
+    auto at = [&](std::int32_t diagonal) {
+        return diagonal < -(d - 1) || diagonal > d - 1 ? -1 : previous[diagonal + d - 1];
+    };
     const std::int32_t fromAbove = at(k + 1);
     const std::int32_t fromLeft = at(k - 1);
     const bool canDown = fromAbove >= 0 && fromAbove - k <= r.newCount();
@@ -309,9 +311,12 @@ std::vector<RowLink> Aligner::similarPairs(Range r) {
         }
     std::vector<RowLink> pairs;
     for (std::size_t i = 0, j = 0; i < m && j < k;) {
-        if (best(i, j) == best(i + 1, j + 1) + 1 && similar(i, j)) pairs.push_back({r.o0 + std::int32_t(i++), r.n0 + std::int32_t(j++)});
-        else if (best(i + 1, j) >= best(i, j + 1)) ++i;
-        else ++j;
+        if (best(i, j) == best(i + 1, j + 1) + 1 && similar(i, j))
+            pairs.push_back({r.o0 + std::int32_t(i++), r.n0 + std::int32_t(j++)});
+        else if (best(i + 1, j) >= best(i, j + 1))
+            ++i;
+        else
+            ++j;
     }
     return pairs;
 }

@@ -50,7 +50,8 @@ void SheetDiff::logDeletedRow(xlsx::TextGrid::Row oldRow, int oldRowNumber) {
     log_ += "删除行: 旧表第 " + std::to_string(oldRowNumber) + " 行: ";
     log_ += joinedTexts(oldRow);
     log_ += '\n';
-    count_ += static_cast<int>(std::count_if(oldRow.begin(), oldRow.end(), [](std::string_view t) { return !t.empty(); }));
+    const auto filled = std::count_if(oldRow.begin(), oldRow.end(), [](std::string_view t) { return !t.empty(); });
+    count_ += static_cast<int>(filled);
 }
 
 }  // namespace sw

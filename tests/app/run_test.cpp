@@ -1,6 +1,7 @@
 // The start button: its checks in order, a successful run with its log, files
 // and result dialog, and a failed comparison.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
