@@ -3,9 +3,9 @@
 # `sheetwise-cli compare` without and with --align-rows on the kit's L workload and on
 # the inserted-rows workload (L whose new workbook also has 100 rows inserted and 100
 # deleted at random places, made by gen_inserted_rows.py), round by round, each run a
-# whole process timed with /usr/bin/time (wall seconds, peak RSS), with the number of
-# differences it reported beside the number really changed. Both compare the first
-# sheets (the default pair), as compare_vs_peers.sh does.
+# whole process timed with /usr/bin/time (wall and processor seconds, peak RSS), with
+# the number of differences it reported beside the number really changed. Both compare
+# the first sheets (the default pair), as compare_vs_peers.sh does.
 #
 # usage: bench/align_rows_bench.sh [--build DIR] [--runs 5] [--work DIR] [--kit DIR]
 #   --build  build directory holding sheetwise-cli (default: build)
@@ -45,23 +45,24 @@ if [ ! -f "$WORK/LI/meta.json" ]; then
 fi
 
 RESULTS="$WORK/results-$(date +%Y%m%d-%H%M%S).tsv"
-printf 'workload\tmode\tround\twall_s\tmaxrss_kb\tdifferences\texit\n' >"$RESULTS"
+printf 'workload\tmode\tround\twall_s\tcpu_s\tmaxrss_kb\tdifferences\texit\n' >"$RESULTS"
 
 run_one() {  # run_one WORKLOAD MODE ROUND
   local out="$WORK/out/$1-$2" flag=""
   [ "$2" = aligned ] && flag=--align-rows
   rm -rf "$out" && mkdir -p "$out"
   set +e
-  /usr/bin/time -f '%e %M' -o "$out/time" \
+  /usr/bin/time -f '%e %U %S %M' -o "$out/time" \
     "$CLI" compare --old "$WORK/$1/old.xlsx" --new "$WORK/$1/new.xlsx" --out "$out/run" $flag \
     >"$out/stdout" 2>"$out/stderr"
   local rc=$?
   set -e
-  local wall rss diffs
-  read -r wall rss < <(grep -E '^[0-9.]+ [0-9]+$' "$out/time" | tail -1)
+  local wall user sys rss diffs cpu
+  read -r wall user sys rss < <(grep -E '^[0-9.]+ [0-9.]+ [0-9.]+ [0-9]+$' "$out/time" | tail -1)
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
   diffs=$(sed -n 's/.*总差异数：\([0-9]*\).*/\1/p' "$out/stdout")
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$wall" "$rss" "$diffs" "$rc" >>"$RESULTS"
-  echo "[$1] round $3 $2: ${wall}s $(( rss / 1024 )) MiB, $diffs differences, exit $rc" >&2
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$wall" "$cpu" "$rss" "$diffs" "$rc" >>"$RESULTS"
+  echo "[$1] round $3 $2: ${wall}s (processor ${cpu}s) $(( rss / 1024 )) MiB, $diffs differences, exit $rc" >&2
 }
 
 for round in $(seq 1 "$RUNS"); do
@@ -92,26 +93,30 @@ def really_changed(workload):
     first = lines[0].split("]")[0] + "] " if lines else ""
     return sum(1 for l in lines if l.startswith(first))
 
-print("| workload | mode | wall s median (min-max) | peak RSS MiB median | differences | really changed |"
-      " aligned / positional (wall, RSS) |")
-print("|---|---|---|---|---|---|---|")
+print("| workload | mode | wall s median (min-max) | processor s median | peak RSS MiB median | differences |"
+      " really changed | aligned / positional: wall, processor, RSS |")
+print("|---|---|---|---|---|---|---|---|")
+
+def median_ratio(runs, base, field, kind):
+    common = [k for k in runs if k in base]
+    return statistics.median(kind(runs[k][field]) / kind(base[k][field]) for k in common) if common else None
+
 for workload in ("L", "LI"):
     for mode in ("positional", "aligned"):
         runs = by.get((workload, mode), {})
         if not runs:
-            print(f"| {workload} | {mode} | failed | | | | |")
+            print(f"| {workload} | {mode} | failed | | | | | |")
             continue
         walls = [float(r["wall_s"]) for r in runs.values()]
+        cpus = [float(r["cpu_s"]) for r in runs.values()]
         rss = [int(r["maxrss_kb"]) / 1024 for r in runs.values()]
         diffs = ",".join(sorted({r["differences"] for r in runs.values()}))
         ratio = ""
-        if mode == "aligned":
-            base = by.get((workload, "positional"), {})
-            common = [k for k in runs if k in base]
-            if common:
-                w = statistics.median(float(runs[k]["wall_s"]) / float(base[k]["wall_s"]) for k in common)
-                m = statistics.median(int(runs[k]["maxrss_kb"]) / int(base[k]["maxrss_kb"]) for k in common)
-                ratio = f"{w:.3f}x, {m:.3f}x"
+        base = by.get((workload, "positional"), {})
+        if mode == "aligned" and base:
+            ratio = ", ".join(f"{median_ratio(runs, base, f, k):.3f}x"
+                              for f, k in (("wall_s", float), ("cpu_s", float), ("maxrss_kb", int)))
         print(f"| {workload} | {mode} | {statistics.median(walls):.2f} ({min(walls):.2f}-{max(walls):.2f}) | "
-              f"{statistics.median(rss):.0f} | {diffs} | {really_changed(workload)} | {ratio} |")
+              f"{statistics.median(cpus):.2f} | {statistics.median(rss):.0f} | {diffs} | "
+              f"{really_changed(workload)} | {ratio} |")
 EOF
