@@ -20,16 +20,68 @@ RowAlignment alignGrids(const TextGrid& oldRows, const TextGrid& newRows) {
     });
 }
 
-std::string positionalLine(const PositionalGap& gap) {
-    return "行对齐: 第 " + std::to_string(gap.firstNewRow + 1) + "–" + std::to_string(gap.lastNewRow + 1) +
-           " 行之间差异过多，按位置对比\n";
-}
-
 // The index of the last step that has a new row; links.size() when none has.
 std::size_t lastNewLink(const std::vector<RowLink>& links) {
     const auto last = std::find_if(links.rbegin(), links.rend(), [](RowLink l) { return l.newRow != kNoRow; });
     return last == links.rend() ? links.size() : std::size_t(links.rend() - last) - 1;
 }
+
+// Walks the steps of an alignment in order. Deleted rows wait for the next new
+// row, whose first cell names them; those at the end go with the last new row.
+class AlignedWalk {
+public:
+    AlignedWalk(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log)
+        : oldRows_(oldRows), newRows_(newRows), diff_(diff), log_(log) {}
+
+    void run(const RowAlignment& alignment) {
+        const std::vector<RowLink>& links = alignment.links;
+        const std::size_t last = lastNewLink(links);
+        auto gap = alignment.positionalGaps.begin();
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (gap != alignment.positionalGaps.end() && gap->firstLink == i) notePositional(*gap++);
+            if (links[i].newRow == kNoRow) {
+                deletedRow(links[i].oldRow);
+                continue;
+            }
+            if (i == last)
+                for (std::size_t j = i + 1; j < links.size(); ++j) deleted_.push_back(links[j].oldRow);
+            newRow(links[i]);
+        }
+        // The new sheet has no row at all: its first cell names the deleted rows.
+        if (last == links.size() && !deleted_.empty()) {
+            const DeletedRows note{oldRows_, deleted_};
+            diff_.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
+        }
+    }
+
+private:
+    void notePositional(const PositionalGap& gap) {
+        const std::string line = "行对齐: 第 " + std::to_string(gap.firstNewRow + 1) + "–" +
+                                 std::to_string(gap.lastNewRow + 1) + " 行之间差异过多，按位置对比\n";
+        diff_.appendLine(line);
+        log_(line);
+    }
+
+    void deletedRow(std::int32_t oldRow) {
+        diff_.logDeletedRow(oldRows_[std::size_t(oldRow)], oldRow + 1);
+        deleted_.push_back(oldRow);
+    }
+
+    // A new row against its old row, or against an empty one when it was inserted.
+    void newRow(RowLink link) {
+        const DeletedRows note{oldRows_, deleted_};
+        const TextGrid::Row oldRow = link.oldRow == kNoRow ? TextGrid::Row() : oldRows_[std::size_t(link.oldRow)];
+        diff_.compareRows(oldRow, newRows_[std::size_t(link.newRow)], link.newRow + 1,
+                          deleted_.empty() ? nullptr : &note);
+        deleted_.clear();
+    }
+
+    const TextGrid& oldRows_;
+    const TextGrid& newRows_;
+    SheetDiff& diff_;
+    const LogSink& log_;
+    std::vector<std::int32_t> deleted_;
+};
 
 }  // namespace
 
@@ -43,35 +95,7 @@ void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDi
 }
 
 void compareAligned(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log) {
-    const RowAlignment alignment = alignGrids(oldRows, newRows);
-    const std::vector<RowLink>& links = alignment.links;
-    const std::size_t last = lastNewLink(links);
-    auto gap = alignment.positionalGaps.begin();
-    std::vector<std::int32_t> deleted;  // since the last new row; the deleted rows at the end go with it
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (gap != alignment.positionalGaps.end() && gap->firstLink == i) {
-            const std::string line = positionalLine(*gap++);
-            diff.appendLine(line);
-            log(line);
-        }
-        const RowLink link = links[i];
-        if (link.newRow == kNoRow) {
-            diff.logDeletedRow(oldRows[std::size_t(link.oldRow)], link.oldRow + 1);
-            deleted.push_back(link.oldRow);
-            continue;
-        }
-        if (i == last)
-            for (std::size_t j = i + 1; j < links.size(); ++j) deleted.push_back(links[j].oldRow);
-        const DeletedRows note{oldRows, deleted};
-        const TextGrid::Row oldRow = link.oldRow == kNoRow ? TextGrid::Row() : oldRows[std::size_t(link.oldRow)];
-        diff.compareRows(oldRow, newRows[std::size_t(link.newRow)], link.newRow + 1, deleted.empty() ? nullptr : &note);
-        deleted.clear();
-    }
-    // The new sheet has no row at all: its first cell names the deleted rows.
-    if (last == links.size() && !deleted.empty()) {
-        const DeletedRows note{oldRows, deleted};
-        diff.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
-    }
+    AlignedWalk(oldRows, newRows, diff, log).run(alignGrids(oldRows, newRows));
 }
 
 }  // namespace sw
