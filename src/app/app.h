@@ -60,6 +60,7 @@ public:
     std::string highlightClr;
     bool showOldInComment = false;
     bool keepOriginalFormat = false;
+    bool alignRows = false;  // match rows on their contents (inserted and deleted rows)
     std::vector<std::string> srcSheets;
     std::vector<std::string> cmpSheets;
     QPlainTextEdit* srcEntry = nullptr;
@@ -71,6 +72,7 @@ public:
     QLineEdit* colorEntry = nullptr;
     QCheckBox* commentCheckbox = nullptr;
     QCheckBox* formatCheckbox = nullptr;
+    QCheckBox* alignRowsCheckbox = nullptr;
     SheetSelect* currentSrcSheetSelect = nullptr;
     SheetSelect* currentCmpSheetSelect = nullptr;
     QPushButton* addPairButton = nullptr;

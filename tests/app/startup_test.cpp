@@ -1,4 +1,5 @@
 // The window and the record as they are right after start-up, and the log box.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,6 +57,30 @@ TEST_F(StartupTest, OptionCheckBoxesSetTheRecord) {
     EXPECT_TRUE(app->showOldInComment);
     app->formatCheckbox->click();
     EXPECT_FALSE(app->keepOriginalFormat);
+}
+
+TEST_F(StartupTest, RowAlignmentBoxStartsOffUnderTheOtherOptionsAndSetsTheRecord) {
+    QCheckBox* box = app->alignRowsCheckbox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("按内容对齐行（识别插入、删除的行）"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(app->alignRows);
+
+    app->myWindow->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), app->formatCheckbox->parentWidget());
+    EXPECT_EQ(box->x(), app->formatCheckbox->x());
+    EXPECT_GT(box->y(), app->formatCheckbox->y());
+
+    box->click();
+    EXPECT_TRUE(app->alignRows);
+    app->rebuildContent();
+    EXPECT_TRUE(app->alignRowsCheckbox->isChecked());
+    box->click();
+    EXPECT_FALSE(app->alignRows);
+    EXPECT_FALSE(app->showOldInComment);
+    EXPECT_TRUE(app->keepOriginalFormat);
 }
 
 TEST_F(StartupTest, PathBoxesAndLogBoxCannotBeEdited) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "xlsx/write/workbook_writer.h"
 
 namespace sw {
 namespace {
@@ -151,6 +152,37 @@ TEST(CliCompare, FailedComparisonEndsWithTheErrorLine) {
     const std::vector<fs::path> dirs = runDirectories(dir / "out");
     ASSERT_EQ(dirs.size(), 1u);
     EXPECT_TRUE(fs::is_empty(dirs[0]));
+}
+
+// One text per row in column A of the first sheet.
+void writeColumn(const fs::path& path, const std::vector<std::string>& texts) {
+    xlsx::WorkbookWriter book;
+    for (std::size_t r = 0; r < texts.size(); ++r) ASSERT_TRUE(book.sheet("Sheet1")->setText(1, int(r + 1), texts[r]).ok());
+    ASSERT_TRUE(book.save(path.string()).ok());
+}
+
+TEST(CliCompare, AlignRowsFindsAnInsertedRowInsteadOfShiftedCells) {
+    ScratchDir dir;
+    writeColumn(dir / "old.xlsx", {"a", "b", "c"});
+    writeColumn(dir / "new.xlsx", {"x", "a", "b", "c"});
+    const std::vector<std::string> args{"--old", (dir / "old.xlsx").string(), "--new", (dir / "new.xlsx").string(),
+                                        "--out", (dir / "out").string()};
+    const Outcome positional = runCli(dir, args);
+    ASSERT_EQ(positional.status, 0) << positional.err;
+    EXPECT_NE(positional.out.find("' 差异数: 4\n"), std::string::npos) << positional.out;
+
+    std::vector<std::string> alignArgs = args;
+    alignArgs.push_back("--align-rows");
+    alignArgs[5] = (dir / "aligned").string();
+    const Outcome aligned = runCli(dir, alignArgs);
+    ASSERT_EQ(aligned.status, 0) << aligned.err;
+    EXPECT_NE(aligned.out.find("' 差异数: 1\n"), std::string::npos) << aligned.out;
+    const std::vector<fs::path> dirs = runDirectories(dir / "aligned");
+    ASSERT_EQ(dirs.size(), 1u);
+    for (const auto& entry : fs::directory_iterator(dirs[0])) {
+        if (entry.path().extension() == ".txt")
+            EXPECT_EQ(readFile(entry.path()), "\n=== 【新】Sheet1 << 【旧】Sheet1 ===\n[【新】Sheet1 << 【旧】Sheet1] A1:  → x\n");
+    }
 }
 
 }  // namespace

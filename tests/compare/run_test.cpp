@@ -167,6 +167,16 @@ TEST_F(RunTest, NamesDirectoryAndFilesAfterTheClockAndLogsTheStartMarker) {
     EXPECT_FALSE(fs::exists(in.outLogFile));
 }
 
+TEST_F(RunTest, RowAlignmentIsOffUnlessAskedFor) {
+    const sw::PrepareOutcome plain = prepare();
+    ASSERT_TRUE(plain.run.has_value()) << plain.errorMessage;
+    EXPECT_FALSE(plain.run->inputs.alignRows);
+    request.alignRows = true;
+    const sw::PrepareOutcome aligned = prepare();
+    ASSERT_TRUE(aligned.run.has_value()) << aligned.errorMessage;
+    EXPECT_TRUE(aligned.run->inputs.alignRows);
+}
+
 TEST_F(RunTest, SecondBoundaryBetweenReadingsMovesOnlyTheDirectory) {
     const sw::PrepareOutcome outcome = prepare(ScriptedClock{{sw::testing::localTimePoint(2024, 3, 5, 14, 7, 9),
                                                               sw::testing::localTimePoint(2024, 3, 5, 14, 7, 10),
