@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "write_test_support.h"
 #include "xlsx/base/limits.h"
+#include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
 namespace sw::xlsx {
@@ -456,6 +458,78 @@ TEST(Comments, ManyCommentsGetEnoughShapeIdBlocks) {
     EXPECT_NE(vml2.find("id=\"_x0000_s4097\""), std::string::npos);
     const std::string comments = *readZipEntry(dir.file("out.xlsx"), "xl/comments1.xml");
     EXPECT_EQ(countOf(comments, "<comment "), 2500u);
+}
+
+// --- the "number stored as text" warning -----------------------------------
+
+// The names of the worksheet element's children, in document order.
+std::vector<std::string> topLevelElements(const std::string& xml) {
+    std::vector<std::string> names;
+    int depth = 0;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        if (xml.compare(at, 2, "<?") == 0) continue;
+        const std::size_t close = xml.find('>', at);
+        const bool end = xml[at + 1] == '/';
+        const bool empty = xml[close - 1] == '/';
+        const std::size_t nameStart = at + (end ? 2 : 1);
+        const std::size_t nameEnd = xml.find_first_of(" />", nameStart);
+        if (end) {
+            --depth;
+            continue;
+        }
+        if (depth == 1) names.push_back(xml.substr(nameStart, nameEnd - nameStart));
+        if (!empty) ++depth;
+    }
+    return names;
+}
+
+// The children of CT_Worksheet in the order of its xsd:sequence (ECMA-376 Part 1, sml.xsd).
+const std::vector<std::string> kWorksheetOrder = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
+    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
+    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
+    "webPublishItems", "tableParts", "extLst"};
+
+TEST(IgnoredErrors, NumberStoredAsTextIsIgnoredFromA1ToTheLastUsedCell) {
+    WorkbookWriter wb;
+    WorksheetWriter* s = wb.sheet("Sheet1");
+    ASSERT_TRUE(s->setText(2, 3, "0012").ok());
+    ASSERT_TRUE(s->setText(5, 7, "3.14").ok());
+    ASSERT_TRUE(s->setText(3, 9, "1,234.50").ok());
+    ASSERT_TRUE(s->merge(*parseRangeReference("B3:C4")).ok());
+    ASSERT_TRUE(s->addComment(2, 3, oldTextComment("12")).ok());
+    ASSERT_TRUE(s->setRowHeight(20, 30).ok());  // a row without cells is not used
+    WorksheetWriter* empty = *wb.addSheet("Empty");
+    ASSERT_TRUE(empty->setColumnWidth(1, 1, 20).ok());
+    ScratchDir dir("ignored");
+    const std::string x = savedPart(wb, dir, "xl/worksheets/sheet1.xml");
+
+    EXPECT_NE(x.find("<ignoredErrors><ignoredError sqref=\"A1:E9\" numberStoredAsText=\"1\"/></ignoredErrors>"),
+              std::string::npos)
+        << x;
+    const std::vector<std::string> elements = topLevelElements(x);
+    EXPECT_EQ(elements, (std::vector<std::string>{"dimension", "sheetViews", "sheetFormatPr", "sheetData", "mergeCells",
+                                                  "pageMargins", "ignoredErrors", "legacyDrawing"}));
+    std::ptrdiff_t previous = -1;
+    for (const std::string& name : elements) {
+        const auto at = std::find(kWorksheetOrder.begin(), kWorksheetOrder.end(), name);
+        ASSERT_NE(at, kWorksheetOrder.end()) << name;
+        EXPECT_GT(at - kWorksheetOrder.begin(), previous) << name << " is out of the schema's order";
+        previous = at - kWorksheetOrder.begin();
+    }
+
+    // A sheet without cells has nothing to ignore.
+    const std::string emptyXml = *readZipEntry(dir.file("out.xlsx"), "xl/worksheets/sheet2.xml");
+    EXPECT_EQ(emptyXml.find("ignoredErrors"), std::string::npos);
+
+    // Our reader reads the sheet as before.
+    Result<Workbook> book = Workbook::open(dir.file("out.xlsx"));
+    ASSERT_TRUE(book.ok()) << book.message();
+    Result<SheetData> data = book->readSheet("Sheet1");
+    ASSERT_TRUE(data.ok()) << data.message();
+    EXPECT_EQ(data->rows, (TextGrid{{}, {}, {"", "0012"}, {}, {}, {}, {"", "", "", "", "3.14"}, {}, {"", "", "1,234.50"}}));
 }
 
 // --- saving ---------------------------------------------------------------
