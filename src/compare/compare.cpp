@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "compare/copy_sheet.h"
+#include "compare/messages.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
 #include "xlsx/base/cellref.h"
@@ -206,7 +207,7 @@ void Comparison::markChange(const SheetData& cmpSheet, WorksheetWriter& out, int
 
 Result<xlsx::Fill> highlightFill(const std::string& colorCode) {
     const std::optional<std::uint32_t> argb = xlsx::parseColorCode(colorCode);
-    if (!argb) return makeError("invalid colour code '" + colorCode + "'");
+    if (!argb) return makeError(messages::invalidColorCode(colorCode));
     xlsx::Fill fill;
     fill.patternType = "solid";
     fill.fgColor = xlsx::Color::rgb(*argb);

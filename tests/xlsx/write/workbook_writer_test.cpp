@@ -11,7 +11,9 @@
 #include "write_test_support.h"
 #include "xlsx/base/limits.h"
 #include "xlsx/read/workbook.h"
+#include "without_root.h"
 #include "xlsx/write/workbook_writer.h"
+#include "xlsx/write/zip_writer.h"
 
 namespace sw::xlsx {
 namespace {
@@ -546,7 +548,7 @@ TEST(Save, PathOf208BytesIsRefusedBeforeWriting) {
     EXPECT_TRUE(wb.save(at207).ok());
     Status refused = wb.save(at208);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.message().find("208"), std::string::npos);
+    EXPECT_EQ(refused.message(), "保存路径太长（208 字节；208 字节及以上的路径不能使用）。请选择路径更短的输出目录后再试");
     EXPECT_FALSE(std::filesystem::exists(at208));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -567,14 +569,55 @@ TEST(Save, FailureNamesTheCauseAndKeepsWhatWasThere) {
     WorkbookWriter wb;
     Status missingDir = wb.save(dir.file("no/such/dir/out.xlsx"));
     EXPECT_FALSE(missingDir.ok());
-    EXPECT_NE(missingDir.message().find("does not exist"), std::string::npos);
+    EXPECT_EQ(missingDir.message(), "文件夹“" + dir.file("no/such/dir") + "”不存在。请选择其他输出目录后再试");
 
     // The target is a directory: refused, and the directory and its content are untouched.
     std::filesystem::create_directories(dir.path() / "taken.xlsx");
     { std::ofstream((dir.path() / "taken.xlsx" / "keep").string()) << "keep"; }
-    EXPECT_FALSE(wb.save(dir.file("taken.xlsx")).ok());
+    Status taken = wb.save(dir.file("taken.xlsx"));
+    EXPECT_EQ(taken.message(), "“" + dir.file("taken.xlsx") + "”是一个文件夹，不能保存为工作簿");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "taken.xlsx" / "keep"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Save, AFullDiskIsNamedAsSuch) {
+    // /dev/full refuses every write with "no space left on device".
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+    writer::ZipWriter zip;
+    ASSERT_TRUE(zip.open("/dev/full").ok());
+    zip.beginEntry("xl/worksheets/sheet1.xml", 1);
+    std::string block;
+    for (int i = 0; i < 200000; ++i) block += std::to_string(i * 7919 % 100003);  // little to compress away
+    zip.write(block);
+    zip.endEntry();
+    EXPECT_EQ(zip.finish().message(),
+              "磁盘已满，文件没有写完。请清理磁盘空间，或选择其他磁盘上的输出目录后再试");
+}
+
+TEST(Save, AFolderWithoutWritePermissionIsNamedAsSuchAndKeepsWhatWasThere) {
+    ScratchDir dir("readonly");
+    const std::string path = dir.file("out.xlsx");
+    { std::ofstream(path) << "old content"; }
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    WorkbookWriter wb;
+    ASSERT_TRUE(wb.sheet("Sheet1")->setText(1, 1, "new").ok());
+    Status saved;
+    bool applied = false;
+    {
+        sw::testing::WithoutRoot user;
+        applied = user.permissionsApply();
+        if (applied) saved = wb.save(path);
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (!applied) GTEST_SKIP() << "folder permissions do not apply here";
+    EXPECT_EQ(saved.message(), "无法保存“" + path +
+                                   "”：没有在这个文件夹中新建文件的权限。请选择其他输出目录，"
+                                   "或请管理员开放该文件夹的写入权限后再试");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Save, OutputIsDeterministic) {
