@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libzip-dev libexpat1-dev libcli11-dev libgtest-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk
   libreoffice-calc-nogui

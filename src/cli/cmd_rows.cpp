@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "xlsx/read/messages.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -25,7 +26,7 @@ Command addRowsCommand(CLI::App& app) {
                 }
                 auto sheet = workbook->readSheet(*sheetName);
                 if (!sheet) {
-                    std::cerr << *file << ": " << sheet.message() << '\n';
+                    std::cerr << xlsx::messages::cannotRead(*file, sheet.message()) << '\n';
                     return 1;
                 }
                 std::cout << '[';

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "compare/copy_sheet.h"
+#include "compare/messages.h"
 #include "compare/row_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
@@ -155,7 +156,7 @@ void Comparison::freeBeside(SheetData oldSheet, SheetData newSheet) {
 
 Result<xlsx::Fill> highlightFill(const std::string& colorCode) {
     const std::optional<std::uint32_t> argb = xlsx::parseColorCode(colorCode);
-    if (!argb) return makeError("invalid colour code '" + colorCode + "'");
+    if (!argb) return makeError(messages::invalidColorCode(colorCode));
     xlsx::Fill fill;
     fill.patternType = "solid";
     fill.fgColor = xlsx::Color::rgb(*argb);

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <vector>
 
+#include "compare/messages.h"
+
 namespace fs = std::filesystem;
 
 namespace sw {
@@ -38,8 +40,7 @@ Status createDirectories(const std::string& dir) {
         if (fs::is_directory(status)) break;
         if (fs::exists(status)) {
             // A file in the way: the target itself, or one of its parents.
-            const auto why = p == target ? std::errc::file_exists : std::errc::not_a_directory;
-            return makeError(std::make_error_code(why).message());
+            return makeError(messages::fileInTheWay(pathToUtf8(p)));
         }
         missing.push_back(p);
         if (p == p.parent_path()) break;
@@ -47,7 +48,7 @@ Status createDirectories(const std::string& dir) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!fs::create_directory(*it, ec) && ec) {
             if (fs::is_directory(*it)) continue;  // made meanwhile by someone else
-            return makeError(ec.message());
+            return makeError(messages::cannotCreateFolder(pathToUtf8(*it), ec));
         }
         std::error_code ignored;
         fs::permissions(*it, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

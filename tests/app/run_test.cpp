@@ -35,7 +35,7 @@ protected:
         // Every test starts from a fresh record with a fixed clock.
         app.reset();
         const auto at = sw::testing::localTimePoint(2024, 3, 5, 14, 7, 9);
-        app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }});
+        app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }, {}});
         app->outDir = pathText(tempDir / "out dir");
     }
     void start() {

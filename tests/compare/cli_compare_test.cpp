@@ -123,7 +123,8 @@ TEST(CliCompare, RefusalsGoToStandardErrorWithANonZeroStatus) {
         {"no output directory", {"--old", oldFile, "--new", newFile}, "使用灵活多Sheet对比模式\n", "请选择输出目录\n"},
         {"bad colour", {"--old", oldFile, "--new", newFile, "--out", "OUT", "--color", "#FF00"},
          "使用灵活多Sheet对比模式\n", "颜色格式错误，需形如 #RRGGBB 或 #RGB\n"},
-        {"unreadable workbook for the default pair", {"--old", bad, "--new", newFile, "--out", "OUT"}, "", ""},
+        {"unreadable workbook for the default pair", {"--old", bad, "--new", newFile, "--out", "OUT"}, "",
+         "无法读取“" + bad + "”：工作簿已损坏：其中的一个部件不是有效的 XML。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +147,11 @@ TEST(CliCompare, FailedComparisonEndsWithTheErrorLine) {
                                      fixture("basic_new.xlsx").string(), "--out", (dir / "out").string(), "--pair",
                                      "Data=Data"});
     EXPECT_NE(run.status, 0);
-    ASSERT_EQ(run.err.rfind("打开源 Excel 出错: ", 0), 0u) << run.err;
+    ASSERT_EQ(run.err.rfind("打开源 Excel 出错: 无法读取“" SHEETWISE_FIXTURES
+                            "/read/public/bad/rw_poi_xlsx_corrupted.xlsx”：工作簿已损坏：",
+                            0),
+              0u)
+        << run.err;
     const std::string message = run.err.substr(0, run.err.size() - 1);
     EXPECT_EQ(maskTimes(run.out), "使用灵活多Sheet对比模式\n\n====== [T] 开始======\n" + message + "错误：" + message + "\n");
     const std::vector<fs::path> dirs = runDirectories(dir / "out");
