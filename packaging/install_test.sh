@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The install test in a throw-away Debian 12 root, run by scripts/package.sh in a mount
+# namespace of its own: apt-get install of the package, its menu entry, the window under
+# xvfb-run, a comparison with sheetwise-cli, and a purge that leaves nothing behind.
+# Usage: install_test.sh ROOT DEB OUT   (DEB as seen inside ROOT; OUT gets logs and screenshot)
+set -euo pipefail
+root=$1
+deb=$2
+out=$3
+
+in_root() {
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+# Without the host's network: X displays are abstract sockets, one set per network namespace,
+# so the root's X server cannot meet another one running on the machine.
+offline() { unshare --net chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+fail() { echo "install test: $*" >&2; exit 1; }
+step() { echo "== $* ($(($(date +%s) - begun)) s)"; }
+
+# Everything but apt's and dpkg's records, logs and caches, which every install changes.
+snapshot() {
+  (cd "$root" && find . -xdev \( -path ./proc -o -path ./dev -o -path ./sys -o -path ./tmp -o -path ./run \
+    -o -path ./var/cache -o -path ./var/log -o -path ./var/lib/apt -o -path ./var/lib/dpkg \) -prune \
+    -o -print | sort) >"$1"
+}
+
+begun=$(date +%s)
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+step "apt-get update; the test's own tools: xvfb, xauth"
+in_root apt-get update -qq
+in_root apt-get install -y -q --no-install-recommends xvfb xauth >"$out/apt-tools.log"
+snapshot "$out/files-before.txt"
+
+step "apt-get install $deb"
+in_root apt-get install -y -q "$deb" >"$out/apt-install.log" 2>&1 || { cat "$out/apt-install.log"; fail "apt-get install failed"; }
+grep -E '^(Need to get|After this operation)' "$out/apt-install.log" || true
+echo "packages set up: $(grep -c '^Setting up' "$out/apt-install.log")"
+version=$(in_root dpkg-query -W -f='${Version}' sheetwise)
+
+step "menu entry"
+entry="$root/usr/share/applications/io.github.sheetwise.desktop"
+desktop-file-validate "$entry"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+icon=$(sed -n 's/^Icon=//p' "$entry")
+in_root sh -c "command -v ${exec_line%% *}" >/dev/null || fail "Exec=$exec_line is not a command in the root"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
+[ -f "$root/usr/lib/x86_64-linux-gnu/qt6/plugins/iconengines/libqsvgicon.so" ] || fail "Qt's SVG icon engine is missing"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.sheetwise.metainfo.xml" >/dev/null
+gzip -t "$root/usr/share/man/man1/sheetwise-cli.1.gz" "$root/usr/share/man/man1/sheetwise.1.gz"
+
+step "the window, started as the menu starts it, under xvfb-run"
+mkdir -p "$root/tmp/fb"
+offline xvfb-run -a -s "-screen 0 1000x1000x24 -fbdir /tmp/fb" $exec_line >"$out/sheetwise.log" 2>&1 &
+runner=$!
+shown=""
+for _ in $(seq 60); do
+  sleep 1
+  kill -0 "$runner" 2>/dev/null || break
+  # The bare screen has two colours; the painted window has many.
+  if convert "xwd:$root/tmp/fb/Xvfb_screen0" "$out/window.png" 2>/dev/null &&
+     [ "$(identify -format '%k' "$out/window.png")" -gt 16 ]; then
+    sleep 2  # let the first paint finish
+    convert "xwd:$root/tmp/fb/Xvfb_screen0" "$out/window.png"
+    shown=1
+    break
+  fi
+done
+program=$(ps --ppid "$runner" -o pid=,comm= | awk '$2 == "sheetwise" {print $1}')
+[ -n "$shown" ] && [ -n "$program" ] || { cat "$out/sheetwise.log"; fail "no window within 60 s"; }
+kill "$program"
+wait "$runner" || true
+if grep -iE 'could not (load|find)|cannot open|error' "$out/sheetwise.log"; then fail "the window's output shows errors"; fi
+echo "window: $out/window.png"
+
+step "sheetwise-cli --version and compare"
+[ "$(offline sheetwise-cli --version)" = "sheetwise-cli $version" ] || fail "sheetwise-cli --version is not $version"
+offline sheetwise-cli compare --old /tmp/basic_old.xlsx --new /tmp/basic_new.xlsx --out /tmp/compared \
+  >"$out/compare.log"
+grep -q '总差异数：8' "$out/compare.log" || { cat "$out/compare.log"; fail "unexpected comparison"; }
+ls "$root"/tmp/compared/*/sheetwise_*.xlsx "$root"/tmp/compared/*/diff_log_*.txt >/dev/null
+cp -r "$root/tmp/compared" "$out/"
+
+step "apt-get purge --autoremove sheetwise"
+in_root apt-get purge -y -q --autoremove sheetwise >"$out/apt-purge.log" 2>&1 || { cat "$out/apt-purge.log"; fail "purge failed"; }
+if in_root dpkg-query -W sheetwise >/dev/null 2>&1; then fail "dpkg still knows sheetwise"; fi
+snapshot "$out/files-after.txt"
+if ! diff "$out/files-before.txt" "$out/files-after.txt" >"$out/files-left.diff"; then
+  cat "$out/files-left.diff"
+  fail "the root differs from before the install"
+fi
+step "done"
