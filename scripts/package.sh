@@ -28,7 +28,7 @@ lint_package() (
   contents=$(mktemp -d)
   trap 'rm -rf "$contents"' EXIT
   echo "== lintian $(basename "$deb")"
-  lintian --fail-on error --display-level '>=warning' "$deb"
+  lintian --allow-root --fail-on error --display-level '>=warning' "$deb"
   dpkg-deb -x "$deb" "$contents"
   desktop-file-validate "$contents/usr/share/applications/io.github.sheetwise.desktop"
   appstreamcli validate --no-net "$contents/usr/share/metainfo/io.github.sheetwise.metainfo.xml"
@@ -50,7 +50,8 @@ started=$(date +%s)
 build=build-deb
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# Debian's hardening flags; CMake reads no CPPFLAGS, so they join the compiler flags.
+# Debian's hardening flags, all of them; CMake reads no CPPFLAGS, so they join the compiler flags.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHEETWISE_TESTS=OFF -DSHEETWISE_BENCH=OFF \
   "${launcher[@]}" \
