@@ -18,7 +18,7 @@ offline() { unshare --net chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME
 fail() { echo "install test: $*" >&2; exit 1; }
 step() { echo "== $* ($(($(date +%s) - begun)) s)"; }
 
-# Everything but apt's and dpkg's records, logs and caches, which every install changes.
+# Every path in the root but apt's and dpkg's records, logs and caches, which every install changes.
 snapshot() {
   (cd "$root" && find . -xdev \( -path ./proc -o -path ./dev -o -path ./sys -o -path ./tmp -o -path ./run \
     -o -path ./var/cache -o -path ./var/log -o -path ./var/lib/apt -o -path ./var/lib/dpkg \) -prune \
@@ -33,13 +33,17 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 step "apt-get update; the test's own tools: xvfb, xauth"
 in_root apt-get update -qq
 in_root apt-get install -y -q --no-install-recommends xvfb xauth >"$out/apt-tools.log"
+installed_packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}'; }
 snapshot "$out/files-before.txt"
+installed_packages >"$out/packages-before.txt"
 
 step "apt-get install $deb"
 in_root apt-get install -y -q "$deb" >"$out/apt-install.log" 2>&1 || { cat "$out/apt-install.log"; fail "apt-get install failed"; }
 grep -E '^(Need to get|After this operation)' "$out/apt-install.log" || true
 echo "packages set up: $(grep -c '^Setting up' "$out/apt-install.log")"
 version=$(in_root dpkg-query -W -f='${Version}' sheetwise)
+in_root dpkg-query -L sheetwise | sed 's|^/\.$|.|; s|^/|./|' | sort >"$out/package-files.txt"
+snapshot "$out/files-installed.txt"
 
 step "menu entry"
 entry="$root/usr/share/applications/io.github.sheetwise.desktop"
@@ -54,7 +58,9 @@ gzip -t "$root/usr/share/man/man1/sheetwise-cli.1.gz" "$root/usr/share/man/man1/
 
 step "the window, started as the menu starts it, under xvfb-run"
 mkdir -p "$root/tmp/fb"
-offline xvfb-run -a -s "-screen 0 1000x1000x24 -fbdir /tmp/fb" $exec_line >"$out/sheetwise.log" 2>&1 &
+# Started directly (no function), so $! is xvfb-run itself and the program is its child.
+unshare --net chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
+  xvfb-run -a -s "-screen 0 1000x1000x24 -fbdir /tmp/fb" $exec_line >"$out/sheetwise.log" 2>&1 &
 runner=$!
 shown=""
 for _ in $(seq 60); do
@@ -84,12 +90,27 @@ grep -q '总差异数：8' "$out/compare.log" || { cat "$out/compare.log"; fail 
 ls "$root"/tmp/compared/*/sheetwise_*.xlsx "$root"/tmp/compared/*/diff_log_*.txt >/dev/null
 cp -r "$root/tmp/compared" "$out/"
 
-step "apt-get purge --autoremove sheetwise"
-in_root apt-get purge -y -q --autoremove sheetwise >"$out/apt-purge.log" 2>&1 || { cat "$out/apt-purge.log"; fail "purge failed"; }
+step "apt-get purge sheetwise"
+in_root apt-get purge -y -q sheetwise >"$out/apt-purge.log" 2>&1 || { cat "$out/apt-purge.log"; fail "purge failed"; }
 if in_root dpkg-query -W sheetwise >/dev/null 2>&1; then fail "dpkg still knows sheetwise"; fi
+snapshot "$out/files-purged.txt"
+# Nothing came into the root since the install (the program saves nothing), and of the
+# package's paths only directories that were there before or belong to other packages remain.
+comm -13 "$out/files-installed.txt" "$out/files-purged.txt" >"$out/left-by-sheetwise.txt"
+comm -12 "$out/package-files.txt" "$out/files-purged.txt" | while read -r path; do
+  [ -d "$root/$path" ] && { grep -qxF "$path" "$out/files-before.txt" ||
+    in_root dpkg-query -S "${path#.}" </dev/null >/dev/null 2>&1; } || echo "$path"
+done >>"$out/left-by-sheetwise.txt"
+[ ! -s "$out/left-by-sheetwise.txt" ] || { cat "$out/left-by-sheetwise.txt"; fail "the purge left these behind"; }
+
+step "apt-get autoremove --purge: the dependencies the install brought"
+in_root apt-get autoremove --purge -y -q >"$out/apt-autoremove.log" 2>&1 ||
+  { cat "$out/apt-autoremove.log"; fail "autoremove failed"; }
+installed_packages >"$out/packages-after.txt"
+diff "$out/packages-before.txt" "$out/packages-after.txt" || fail "the installed packages differ from before"
 snapshot "$out/files-after.txt"
-if ! diff "$out/files-before.txt" "$out/files-after.txt" >"$out/files-left.diff"; then
-  cat "$out/files-left.diff"
-  fail "the root differs from before the install"
-fi
+if grep -i sheetwise "$out/files-after.txt"; then fail "files named after sheetwise are left"; fi
+# Debian's own packages may leave state of their maintainer scripts (systemd's machine-id,
+# adduser's backups of the user tables); shown, not counted against the package.
+diff "$out/files-before.txt" "$out/files-after.txt" | sed -n 's/^> /left by the dependencies: /p' || true
 step "done"

@@ -14,6 +14,7 @@ repo=$(pwd)
 # Package the build in $1 with CPack; prints the package's path.
 make_package() {
   local build=$1
+  rm -f "$build"/sheetwise_*.deb
   (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; return 1; }
   local version
   version=$("$build/sheetwise-cli" --version | sed -n 's/^sheetwise-cli //p')
