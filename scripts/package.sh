@@ -29,7 +29,7 @@ lint_package() (
   contents=$(mktemp -d)
   trap 'rm -rf "$contents"' EXIT
   echo "== lintian $(basename "$deb")"
-  lintian --allow-root --fail-on error --display-level '>=warning' "$deb"
+  lintian --allow-root --fail-on error,warning --display-level '>=warning' "$deb"
   dpkg-deb -x "$deb" "$contents"
   desktop-file-validate "$contents/usr/share/applications/io.github.sheetwise.desktop"
   appstreamcli validate --no-net "$contents/usr/share/metainfo/io.github.sheetwise.metainfo.xml"
