@@ -15,6 +15,7 @@ in_root() {
 # Without the host's network: X displays are abstract sockets, one set per network namespace,
 # so the root's X server cannot meet another one running on the machine.
 offline() { unshare --net chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+installed_packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}'; }
 fail() { echo "install test: $*" >&2; exit 1; }
 step() { echo "== $* ($(($(date +%s) - begun)) s)"; }
 
@@ -25,6 +26,22 @@ snapshot() {
     -o -print | sort) >"$1"
 }
 
+# Ends the window: the program, whereupon xvfb-run stops its X server; after ten seconds
+# whatever xvfb-run still runs, and xvfb-run itself.
+runner=""
+stop_window() {
+  [ -n "$runner" ] || return 0
+  local program
+  program=$(ps --ppid "$runner" -o pid=,comm= | awk '$2 == "sheetwise" {print $1}')
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  for _ in $(seq 10); do kill -0 "$runner" 2>/dev/null || break; sleep 1; done
+  for child in $(ps --ppid "$runner" -o pid=); do kill "$child" 2>/dev/null || true; done
+  kill "$runner" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
+  runner=""
+}
+trap stop_window EXIT
+
 begun=$(date +%s)
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
@@ -33,7 +50,6 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 step "apt-get update; the test's own tools: xvfb, xauth"
 in_root apt-get update -qq
 in_root apt-get install -y -q --no-install-recommends xvfb xauth >"$out/apt-tools.log"
-installed_packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}'; }
 snapshot "$out/files-before.txt"
 installed_packages >"$out/packages-before.txt"
 
@@ -77,8 +93,7 @@ for _ in $(seq 60); do
 done
 program=$(ps --ppid "$runner" -o pid=,comm= | awk '$2 == "sheetwise" {print $1}')
 [ -n "$shown" ] && [ -n "$program" ] || { cat "$out/sheetwise.log"; fail "no window within 60 s"; }
-kill "$program"
-wait "$runner" || true
+stop_window
 if grep -iE 'could not (load|find)|cannot open|error' "$out/sheetwise.log"; then fail "the window's output shows errors"; fi
 echo "window: $out/window.png"
 
