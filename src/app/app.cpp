@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -72,6 +73,7 @@ std::unique_ptr<ExcelCompareApp> NewExcelCompareApp(float w, float h, AppService
     QApplication::setApplicationName("Sheetwise");
     QApplication::setOrganizationDomain("sheetwise.github.io");
     QGuiApplication::setDesktopFileName(kAppId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.sheetwise.svg")));
     applyDarkTheme(*app->myApp);
 
     app->highlightClr = "#FF0000";

@@ -1,13 +1,16 @@
 // sheetwise-cli: the headless front of the comparison engine.
 
 #include <CLI/CLI.hpp>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "sheetwise_version.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Compare two versions of an .xlsx workbook, sheet pair by sheet pair", "sheetwise-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("sheetwise-cli ") + sw::kVersion);
     const std::vector<sw::cli::Command> commands{
         sw::cli::addSheetsCommand(app), sw::cli::addRowsCommand(app), sw::cli::addCompareCommand(app)};
     try {

@@ -1,6 +1,8 @@
 // The window and the record as they are right after start-up, and the log box.
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -50,6 +52,19 @@ TEST_F(StartupTest, RecordAndWidgetsStartWithTheirDefaults) {
     EXPECT_EQ(app->currentSrcSheetSelect->count(), 0);
     EXPECT_EQ(app->sheetPairsList->rowCount(), 0);
     EXPECT_TRUE(app->logRich->toPlainText().isEmpty());
+}
+
+// The icon is drawn from the packaged SVG, so this fails when Qt's SVG plugin is missing.
+TEST_F(StartupTest, WindowShowsTheProgramIconAtMenuAndLargeSizes) {
+    const QIcon icon = app->myWindow->windowIcon();
+    for (int size : {16, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        // The changed cell of the front sheet, in the highlight red.
+        EXPECT_EQ(image.pixelColor(size * 3 / 4, size * 11 / 16).name(), QStringLiteral("#e53935"));
+        EXPECT_EQ(image.pixelColor(0, size - 1).alpha(), 0);
+    }
 }
 
 TEST_F(StartupTest, OptionCheckBoxesSetTheRecord) {
