@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the sanitizer build, and a short fuzz run.
+# Builds and runs every test: the normal build, the Windows build under Wine, the
+# sanitizer build, and a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,6 +12,9 @@ echo "== build and test (RelWithDebInfo)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$summary"
+
+echo "== build for Windows (mingw-w64) and test under Wine"
+bash scripts/windows/test.sh | tee -a "$summary"
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHEETWISE_SANITIZE=ON \
@@ -26,7 +30,7 @@ else
   echo "== fuzz skipped: clang is not installed"
 fi
 
-# One closing line over both test runs (each aborts the script above if anything failed).
+# One closing line over all test runs (each aborts the script above if anything failed).
 total=0
 for n in $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$summary"); do total=$((total + n)); done
 echo "tests: ${total} passed, 0 failed"

@@ -14,6 +14,7 @@
 #include "app/qt_translation.h"
 #include "platform/console.h"
 #include "platform/file_manager.h"
+#include "platform/files.h"
 #include "ui/theme.h"
 
 namespace sw {
@@ -26,8 +27,7 @@ std::string workingDirectory() {
     std::error_code error;
     const std::filesystem::path dir = std::filesystem::current_path(error);
     if (error) return ".";
-    const std::u8string utf8 = dir.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return platform::pathToUtf8(dir);
 }
 
 QPlainTextEdit* makeLogBox() {

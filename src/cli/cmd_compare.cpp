@@ -2,9 +2,7 @@
 // log on standard output and a failure's message on standard error.
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "cli/commands.h"
 #include "compare/compare.h"
 #include "compare/run.h"
+#include "platform/console.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -29,13 +28,8 @@ struct CompareOptions {
     bool alignRows = false;
 };
 
-void writeToStdout(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 int failWith(const std::string& message) {
-    std::cerr << message << '\n';
+    platform::writeStderr(message + '\n');
     return 1;
 }
 
@@ -90,7 +84,7 @@ int runCompare(const CompareOptions& options) {
     request.keepOriginalFormat = !options.noFormat;
     request.alignRows = options.alignRows;
 
-    const LogSink log = writeToStdout;
+    const LogSink log = platform::writeStdout;
     const Clock clock = [] { return std::chrono::system_clock::now(); };
     const PrepareOutcome prepared = prepareRun(request, log, clock);
     if (!prepared.run) return failWith(prepared.errorMessage);

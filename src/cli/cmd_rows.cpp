@@ -1,13 +1,14 @@
 // sheetwise-cli rows FILE SHEET: a sheet's text grid as one JSON array of rows,
 // each an array of strings.
 
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "xlsx/read/messages.h"
+#include "platform/console.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -21,22 +22,24 @@ Command addRowsCommand(CLI::App& app) {
     return {sub, [file, sheetName] {
                 auto workbook = xlsx::Workbook::open(*file);
                 if (!workbook) {
-                    std::cerr << workbook.message() << '\n';
+                    platform::writeStderr(workbook.message() + '\n');
                     return 1;
                 }
                 auto sheet = workbook->readSheet(*sheetName);
                 if (!sheet) {
-                    std::cerr << xlsx::messages::cannotRead(*file, sheet.message()) << '\n';
+                    platform::writeStderr(xlsx::messages::cannotRead(*file, sheet.message()) + '\n');
                     return 1;
                 }
-                std::cout << '[';
+                std::ostringstream json;
+                json << '[';
                 const auto& rows = sheet->rows;
                 for (std::size_t i = 0; i < rows.size(); ++i) {
-                    if (i) std::cout << ',';
-                    writeJsonStringArray(std::cout, rows[i]);
+                    if (i) json << ',';
+                    writeJsonStringArray(json, rows[i]);
                 }
-                std::cout << "]\n";
-                return std::cout.good() ? 0 : 1;
+                json << "]\n";
+                platform::writeStdout(json.str());
+                return 0;
             }};
 }
 

@@ -1,12 +1,13 @@
 // sheetwise-cli sheets FILE: the workbook's sheet names in tab order, as one JSON array.
 
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "platform/console.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -18,13 +19,15 @@ Command addSheetsCommand(CLI::App& app) {
     return {sub, [file] {
                 auto workbook = xlsx::Workbook::open(*file);
                 if (!workbook) {
-                    std::cerr << workbook.message() << '\n';
+                    platform::writeStderr(workbook.message() + '\n');
                     return 1;
                 }
                 std::vector<std::string> names;
                 for (const auto& sheet : workbook->sheets()) names.push_back(sheet.name);
-                writeJsonStringArray(std::cout, names);
-                std::cout << '\n';
+                std::ostringstream json;
+                writeJsonStringArray(json, names);
+                json << '\n';
+                platform::writeStdout(json.str());
                 return 0;
             }};
 }

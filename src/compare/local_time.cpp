@@ -3,16 +3,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/local_time.h"
+
 namespace sw {
 
 LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
     std::tm parts{};
-#ifdef _WIN32
-    if (localtime_s(&parts, &seconds) != 0) return {};
-#else
-    if (localtime_r(&seconds, &parts) == nullptr) return {};
-#endif
+    if (!platform::localTime(seconds, parts)) return {};
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 

@@ -1,22 +1,18 @@
 #include "compare/output_paths.h"
 
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "compare/messages.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace sw {
 
-fs::path pathFromUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string pathToUtf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using platform::pathFromUtf8;
+using platform::pathToUtf8;
 
 std::string joinClean(std::string_view base, std::string_view name) {
     fs::path joined = (pathFromUtf8(base) / pathFromUtf8(name)).lexically_normal();
@@ -47,7 +43,8 @@ Status createDirectories(const std::string& dir) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!fs::create_directory(*it, ec) && ec) {
-            if (fs::is_directory(*it)) continue;  // made meanwhile by someone else
+            std::error_code again;
+            if (fs::is_directory(*it, again)) continue;  // made meanwhile by someone else
             return makeError(messages::cannotCreateFolder(pathToUtf8(*it), ec));
         }
         std::error_code ignored;

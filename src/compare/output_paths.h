@@ -3,16 +3,12 @@
 // platform's separator, and creating the run's directory with its parents.
 // Paths are UTF-8 texts on every platform.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "xlsx/base/result.h"
 
 namespace sw {
-
-std::filesystem::path pathFromUtf8(std::string_view utf8);
-std::string pathToUtf8(const std::filesystem::path& path);
 
 // `base` and `name` joined by one separator, then cleaned lexically: repeated
 // separators collapse, "." is dropped, ".." removes the element before it, a

@@ -7,10 +7,14 @@
 
 #include "compare/messages.h"
 #include "compare/output_paths.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace sw {
+
+using platform::pathFromUtf8;
+using platform::pathToUtf8;
 
 namespace {
 
@@ -41,7 +45,7 @@ Status writeTextFile(const std::string& path, std::string_view content) {
     fs::permissions(temporary,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::replace, ec);
-    fs::rename(temporary, target, ec);
+    ec = platform::replaceFile(temporary, target);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);

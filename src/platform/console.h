@@ -5,10 +5,14 @@
 
 namespace sw::platform {
 
-// Makes the console show UTF-8 output as text (a no-op where that is the default).
+// Makes standard output and standard error pass bytes through unchanged (no
+// line-end translation) and the console show UTF-8 as text; a no-op where both are
+// the default. Called first thing in main.
 void prepareConsole();
 
-// Writes the bytes to standard output unchanged and flushes at once; errors are ignored.
+// Writes UTF-8 text to standard output or standard error and flushes at once: the
+// bytes unchanged into a file or a pipe, the text into a console. Errors are ignored.
 void writeStdout(std::string_view text);
+void writeStderr(std::string_view text);
 
 }  // namespace sw::platform

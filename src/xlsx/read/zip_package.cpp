@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "xlsx/read/messages.h"
+#include "platform/files.h"
 #include "xlsx/read/read_ahead_source.h"
 
 namespace sw::xlsx {
@@ -49,13 +50,9 @@ std::string describeForeign(Container kind, bool encrypted, const std::string& w
     return messages::cannotRead(where, messages::notZip());
 }
 
-std::filesystem::path pathFromUtf8(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Reads a file in slices, looking for the encryption stream name across slice borders.
 bool fileLooksEncrypted(const std::string& path) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     std::string window;
     std::array<char, 1 << 16> chunk{};
     while (in) {
@@ -173,7 +170,7 @@ ZipPackage::~ZipPackage() = default;
 
 Result<ZipPackage> ZipPackage::openFile(const std::string& path, const ReadLimits& limits) {
     std::error_code ec;
-    const auto fsPath = pathFromUtf8(path);
+    const auto fsPath = platform::pathFromUtf8(path);
     if (!std::filesystem::exists(fsPath, ec)) return makeError(messages::cannotRead(path, messages::fileMissing()));
     if (std::filesystem::is_directory(fsPath, ec)) return makeError(messages::cannotRead(path, messages::isFolder()));
     std::ifstream in(fsPath, std::ios::binary);

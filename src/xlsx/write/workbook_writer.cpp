@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
 #include "xlsx/base/limits.h"
 #include "xlsx/base/text.h"
 #include "xlsx/write/comments_xml.h"
@@ -27,14 +28,8 @@ using namespace writer;
 
 namespace {
 
-fs::path utf8Path(const std::string& path) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-}
-
-std::string displayPath(const fs::path& path) {
-    const std::u8string s = path.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
+using platform::pathFromUtf8;
+std::string displayPath(const fs::path& path) { return platform::pathToUtf8(path); }
 
 // A name beside the target that no other file has, so a save never touches the
 // target until the whole package is written.
@@ -177,7 +172,7 @@ Status WorkbookWriter::save(const std::string& path) {
         return makeError(messages::pathTooLong(path.size()));
     }
     if (path.empty()) return makeError(messages::noPath());
-    const fs::path target = utf8Path(path);
+    const fs::path target = pathFromUtf8(path);
     std::error_code ec;
     if (fs::is_directory(target, ec)) return makeError(messages::targetIsFolder(path));
     const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -192,7 +187,7 @@ Status WorkbookWriter::save(const std::string& path) {
         return zip.finish();
     }();
     if (saved) {
-        fs::rename(*temp, target, ec);  // replaces an existing file, on Windows as well
+        ec = platform::replaceFile(*temp, target);
         if (ec) saved = makeError(messages::cannotReplace(path, ec));
     }
     if (!saved) {

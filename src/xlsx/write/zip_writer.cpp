@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "xlsx/write/messages.h"
+#include "platform/files.h"
 
 namespace sw::xlsx::writer {
 namespace {

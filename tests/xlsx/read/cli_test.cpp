@@ -29,8 +29,11 @@ std::string slurp(const std::string& path) {
 CliRun runCli(const std::string& arguments) {
     const std::string out = testing::temporaryPath("out.txt");
     const std::string err = testing::temporaryPath("err.txt");
-    const std::string command =
+    std::string command =
         "\"" SHEETWISE_BINARY_DIR "/sheetwise-cli\" " + arguments + " >\"" + out + "\" 2>\"" + err + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd strips one pair of outer quotes
+#endif
     CliRun run;
     run.status = std::system(command.c_str());
     run.out = slurp(out);

@@ -34,9 +34,11 @@ bool writePackage(const std::string& path, const Parts& parts) {
 std::string packageBytes(const Parts& parts) {
     const std::string path = temporaryPath("package.xlsx");
     if (!writePackage(path, parts)) return {};
-    std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
-    bytes << in.rdbuf();
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes << in.rdbuf();
+    }  // closed before the removal: Windows refuses to remove an open file
     std::filesystem::remove(path);
     return bytes.str();
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Cross-builds the Qt-free libraries the project needs for Windows, once, into the cache:
+# libzip (Debian's source, static, with its CMake package), GoogleTest (the sources
+# libgtest-dev ships) and CLI11 (header-only: the host's headers, copied, since the
+# host's include folder must stay out of a Windows build). zlib is libz-mingw-w64-dev's.
+# Prints the install prefix. About two minutes on two cores.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+prefix="$WINDOWS_CACHE/deps"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+rm -rf "$prefix" "$WINDOWS_CACHE/build/libzip" "$WINDOWS_CACHE/build/googletest"
+jobs=$(nproc)
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF)
+# Static zlib, so no zlib1.dll has to travel with the programs.
+zlib=(-DZLIB_INCLUDE_DIR="/usr/$MINGW_TRIPLE/include" -DZLIB_LIBRARY="/usr/$MINGW_TRIPLE/lib/libz.a")
+
+libzip_src=$(fetch_debian_source libzip)
+cmake -S "$libzip_src" -B "$WINDOWS_CACHE/build/libzip" "${common[@]}" "${zlib[@]}" \
+  -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+  -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >&2
+cmake --build "$WINDOWS_CACHE/build/libzip" -j "$jobs" >&2
+cmake --install "$WINDOWS_CACHE/build/libzip" >&2
+
+cmake -S /usr/src/googletest -B "$WINDOWS_CACHE/build/googletest" "${common[@]}" \
+  -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >&2
+cmake --build "$WINDOWS_CACHE/build/googletest" -j "$jobs" >&2
+cmake --install "$WINDOWS_CACHE/build/googletest" >&2
+
+mkdir -p "$prefix/include" "$prefix/lib/cmake/CLI11"
+cp -r /usr/include/CLI "$prefix/include/"
+cat >"$prefix/lib/cmake/CLI11/CLI11Config.cmake" <<'CONFIG'
+if(NOT TARGET CLI11::CLI11)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  get_filename_component(_cli11_include "${CMAKE_CURRENT_LIST_DIR}/../../../include" ABSOLUTE)
+  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_cli11_include}")
+endif()
+CONFIG
+
+touch "$prefix/.complete"
+echo "$prefix"
