@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "compare/row_alignment.h"
+#include "compare/row_keys.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -76,6 +78,16 @@ int main(int argc, char** argv) {
             for (std::size_t c = 0; c < std::min(a[r].size(), b[r].size()); ++c) n += a[r][c] != b[r][c];
         return n;
     });
+    const std::size_t links = timed("align rows (--align-rows)", [&] {
+        const auto& a = oldSheet->rows;
+        const auto& b = newSheet->rows;
+        const std::vector<std::uint64_t> oldKeys = sw::rowKeys(a);
+        const std::vector<std::uint64_t> newKeys = sw::rowKeys(b);
+        return sw::alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) {
+                   return sw::similarRows(a[std::size_t(o)], b[std::size_t(n)]);
+               }).links.size();
+    });
+    std::printf("%-28s %7zu row steps\n", "", links);
     const sw::Status saved = timed("save", [&] { return writer.save(argv[4]); });
     if (!saved) return fail(saved.message());
     std::printf("%-28s %7.3f s  (%d cells, %zu differences in the common part)\n", "total", secondsSince(total),

@@ -1,14 +1,17 @@
 #include "app/app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTranslator>
 #include <filesystem>
 #include <system_error>
 
 #include "app/busy_indicator.h"
+#include "app/qt_translation.h"
 #include "platform/console.h"
 #include "platform/file_manager.h"
 #include "platform/files.h"
@@ -64,9 +67,13 @@ std::unique_ptr<ExcelCompareApp> NewExcelCompareApp(float w, float h, AppService
     std::unique_ptr<ExcelCompareApp> app(new ExcelCompareApp(std::move(services)));
     if (!QApplication::instance()) app->ownedApp_ = std::make_unique<QApplication>(app->qtArgc_, app->qtArgv_);
     app->myApp = qApp;
+    const QStringList& translationDirs = app->services_.translationDirs;
+    app->qtTranslator_ =
+        installQtTranslation(*app->myApp, translationDirs.isEmpty() ? qtTranslationDirs() : translationDirs);
     QApplication::setApplicationName("Sheetwise");
     QApplication::setOrganizationDomain("sheetwise.github.io");
     QGuiApplication::setDesktopFileName(kAppId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.sheetwise.svg")));
     applyDarkTheme(*app->myApp);
 
     app->highlightClr = "#FF0000";

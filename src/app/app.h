@@ -4,6 +4,7 @@
 // the whole process; every handler works on it, on the UI thread.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class QMainWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTranslator;
 class QWidget;
 
 namespace sw::platform {
@@ -39,6 +41,7 @@ struct AppServices {
     std::shared_ptr<Dialogs> dialogs;                     // Qt's own dialogs when null
     std::shared_ptr<platform::FileManager> fileManager;  // the desktop's when null
     Clock clock;                                          // the system clock when empty
+    QStringList translationDirs;  // where Qt's Chinese texts are looked for; qtTranslationDirs() when empty
 };
 
 class ExcelCompareApp {
@@ -60,6 +63,7 @@ public:
     std::string highlightClr;
     bool showOldInComment = false;
     bool keepOriginalFormat = false;
+    bool alignRows = false;  // match rows on their contents (inserted and deleted rows)
     std::vector<std::string> srcSheets;
     std::vector<std::string> cmpSheets;
     QPlainTextEdit* srcEntry = nullptr;
@@ -71,6 +75,7 @@ public:
     QLineEdit* colorEntry = nullptr;
     QCheckBox* commentCheckbox = nullptr;
     QCheckBox* formatCheckbox = nullptr;
+    QCheckBox* alignRowsCheckbox = nullptr;
     SheetSelect* currentSrcSheetSelect = nullptr;
     SheetSelect* currentCmpSheetSelect = nullptr;
     QPushButton* addPairButton = nullptr;
@@ -123,6 +128,7 @@ private:
 
     AppServices services_;
     std::unique_ptr<QApplication> ownedApp_;
+    std::unique_ptr<QTranslator> qtTranslator_;  // null when the translation file was not found
     // QApplication keeps references to its argument count and vector.
     int qtArgc_ = 1;
     char qtArg0_[10] = "sheetwise";

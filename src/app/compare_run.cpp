@@ -23,6 +23,7 @@ void ExcelCompareApp::compareFunc() {
     request.colorText = colorEntry->text().toUtf8().toStdString();
     request.showOldInComment = showOldInComment;
     request.keepOriginalFormat = keepOriginalFormat;
+    request.alignRows = alignRows;
 
     const LogSink log = [this](std::string_view text) { appendLog(text); };
     PrepareOutcome outcome = prepareRun(request, log, services_.clock);

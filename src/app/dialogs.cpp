@@ -12,8 +12,10 @@ namespace {
 
 std::string toStd(const QString& text) { return text.toUtf8().toStdString(); }
 
-// Folders and files ending in ".xlsx" in any letter case; a name filter alone is
-// case-sensitive on some platforms.
+bool isWorkbookName(const QString& name) { return name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
+
+// Folders and files ending in ".xlsx" in any letter case, whatever the chooser's
+// own name filter lets through.
 class WorkbookFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -23,22 +25,18 @@ protected:
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!files) return true;
         const QModelIndex index = files->index(row, 0, parent);
-        return files->isDir(index) || files->fileName(index).endsWith(".xlsx", Qt::CaseInsensitive);
+        return files->isDir(index) || isWorkbookName(files->fileName(index));
     }
 };
 
 class QtDialogs final : public Dialogs {
 public:
     ChooserAnswer chooseWorkbook(QWidget* parent) override {
-        QFileDialog dialog(parent);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);  // the proxy filter needs Qt's own dialog
-        dialog.setProxyModel(new WorkbookFilter(&dialog));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::unique_ptr<QFileDialog> dialog = makeWorkbookChooser(parent);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::optional<std::string>{};
-        const QString path = dialog.selectedFiles().front();
-        if (!path.endsWith(".xlsx", Qt::CaseInsensitive)) return makeError("请选择 .xlsx 文件");
+        const QString path = dialog->selectedFiles().front();
+        if (!isWorkbookName(path)) return makeError("请选择 .xlsx 文件");
         return std::optional<std::string>{toStd(path)};
     }
 
@@ -63,6 +61,17 @@ public:
 };
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> makeWorkbookChooser(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);  // the proxy filter needs Qt's own dialog
+    dialog->setProxyModel(new WorkbookFilter(dialog.get()));
+    // Qt's own chooser matches its name filter without regard to letter case.
+    dialog->setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    return dialog;
+}
 
 std::shared_ptr<Dialogs> makeQtDialogs() { return std::make_shared<QtDialogs>(); }
 

@@ -10,6 +10,7 @@
 #include "xlsx/base/result.h"
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace sw {
@@ -33,5 +34,9 @@ public:
 };
 
 std::shared_ptr<Dialogs> makeQtDialogs();
+
+// The file chooser behind QtDialogs::chooseWorkbook, built but not shown: filter
+// "Excel 工作簿 (*.xlsx)", matching the extension in any letter case.
+std::unique_ptr<QFileDialog> makeWorkbookChooser(QWidget* parent);
 
 }  // namespace sw

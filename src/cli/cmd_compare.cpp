@@ -25,6 +25,7 @@ struct CompareOptions {
     std::string color = "#FF0000";
     bool comment = false;
     bool noFormat = false;
+    bool alignRows = false;
 };
 
 int failWith(const std::string& message) {
@@ -81,6 +82,7 @@ int runCompare(const CompareOptions& options) {
     request.colorText = options.color;
     request.showOldInComment = options.comment;
     request.keepOriginalFormat = !options.noFormat;
+    request.alignRows = options.alignRows;
 
     const LogSink log = platform::writeStdout;
     const Clock clock = [] { return std::chrono::system_clock::now(); };
@@ -105,6 +107,8 @@ Command addCompareCommand(CLI::App& app) {
     sub->add_option("--color", options->color, "highlight colour, #RRGGBB or #RGB")->capture_default_str();
     sub->add_flag("--comment", options->comment, "put a changed cell's old text into a comment");
     sub->add_flag("--no-format", options->noFormat, "do not carry the new sheet's formatting over");
+    sub->add_flag("--align-rows", options->alignRows,
+                  "match rows on their contents, so inserted and deleted rows are found");
     return {sub, [options] {
                 try {
                     return runCompare(*options);

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "xlsx/read/messages.h"
 #include "platform/console.h"
 #include "xlsx/read/workbook.h"
 
@@ -26,7 +27,7 @@ Command addRowsCommand(CLI::App& app) {
                 }
                 auto sheet = workbook->readSheet(*sheetName);
                 if (!sheet) {
-                    platform::writeStderr(*file + ": " + sheet.message() + '\n');
+                    platform::writeStderr(xlsx::messages::cannotRead(*file, sheet.message()) + '\n');
                     return 1;
                 }
                 std::ostringstream json;

@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "compare/copy_sheet.h"
+#include "compare/messages.h"
+#include "compare/row_comparison.h"
+#include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
-#include "xlsx/base/cellref.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -22,10 +24,6 @@ using xlsx::TextGrid;
 using xlsx::Workbook;
 using xlsx::WorkbookWriter;
 using xlsx::WorksheetWriter;
-
-constexpr std::string_view kCommentAuthor = "Sheetwise";
-constexpr std::string_view kCommentTitleColor = "#6c0808ff";
-constexpr int kCommentTextColorIndex = 81;
 
 // Logs a run-ending message and returns it as the error.
 Status fail(const LogSink& log, std::string message) {
@@ -59,18 +57,6 @@ private:
     std::string name_;
 };
 
-xlsx::Comment oldTextComment(std::string_view oldVal) {
-    xlsx::RunFont title;
-    title.bold = true;
-    title.color = xlsx::Color::rgb(xlsx::parseColorCode(kCommentTitleColor).value_or(0xFF6C0808));
-    xlsx::RunFont body;
-    body.size = 9;
-    body.color = xlsx::Color::indexed(kCommentTextColorIndex);
-    body.name = "Calibri";  // the diff workbook's default font
-    body.family = 2;
-    return xlsx::Comment{std::string(kCommentAuthor), 180, 40, {{"旧数据: \n", title}, {std::string(oldVal), body}}};
-}
-
 void writeTexts(const TextGrid& rows, WorksheetWriter& out) {
     std::vector<std::string_view> texts;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -93,9 +79,6 @@ public:
 
 private:
     WorksheetWriter& outputSheet(const SheetPair& pair);
-    int compareGrids(const SheetPair& pair, const SheetData& srcSheet, const SheetData& cmpSheet,
-                     WorksheetWriter& out, std::string& sheetLog);
-    void markChange(const SheetData& cmpSheet, WorksheetWriter& out, int col, int row, std::string_view oldVal);
     void freeBeside(SheetData oldSheet, SheetData newSheet);
 
     const CompareInputs& in_;
@@ -135,11 +118,16 @@ void Comparison::comparePair(const SheetPair& pair) {
     else
         writeTexts(cmpSheet->rows, out);
 
-    std::string sheetLog;
-    const int sheetDiffCount = compareGrids(pair, *srcSheet, *cmpSheet, out, sheetLog);
+    SheetDiff diff(pair.DisplayName, *cmpSheet, out, styles_,
+                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+    if (in_.alignRows)
+        compareAligned(srcSheet->rows, cmpSheet->rows, diff, log_);
+    else
+        comparePositional(srcSheet->rows, cmpSheet->rows, diff);
+    const int sheetDiffCount = diff.count();
     log_("Sheet对 '" + pair.DisplayName + "' 差异数: " + std::to_string(sheetDiffCount) + "\n");
     allLog_ += "\n=== " + pair.DisplayName + " ===\n";
-    allLog_ += sheetLog;
+    allLog_ += diff.log();
     totalDiffCount_ += sheetDiffCount;
     freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
 }
@@ -156,35 +144,6 @@ WorksheetWriter& Comparison::outputSheet(const SheetPair& pair) {
     return out != nullptr ? *out : nowhere_;
 }
 
-int Comparison::compareGrids(const SheetPair& pair, const SheetData& srcSheet, const SheetData& cmpSheet,
-                             WorksheetWriter& out, std::string& sheetLog) {
-    const TextGrid& oldRows = srcSheet.rows;
-    const TextGrid& newRows = cmpSheet.rows;
-    const std::size_t maxRow = std::max(oldRows.size(), newRows.size());
-    int diffCount = 0;
-    for (std::size_t r = 0; r < maxRow; ++r) {
-        const TextGrid::Row oldRow = r < oldRows.size() ? oldRows[r] : TextGrid::Row();
-        const TextGrid::Row newRow = r < newRows.size() ? newRows[r] : TextGrid::Row();
-        const std::size_t maxCol = std::max(oldRow.size(), newRow.size());
-        for (std::size_t c = 0; c < maxCol; ++c) {
-            const std::string_view oldVal = c < oldRow.size() ? oldRow[c] : std::string_view();
-            const std::string_view newVal = c < newRow.size() ? newRow[c] : std::string_view();
-            if (oldVal == newVal) continue;
-            const int col = static_cast<int>(c + 1);
-            const int row = static_cast<int>(r + 1);
-            sheetLog += "[" + pair.DisplayName + "] " + xlsx::cellReference(col, row) + ": ";
-            sheetLog += oldVal;
-            sheetLog += " → ";
-            sheetLog += newVal;
-            sheetLog += '\n';
-            (void)out.setText(col, row, newVal);
-            markChange(cmpSheet, out, col, row, oldVal);
-            ++diffCount;
-        }
-    }
-    return diffCount;
-}
-
 // Freeing millions of texts takes a while: done on another thread, it overlaps the
 // next pair or the save. Without a thread the sheets are freed here.
 void Comparison::freeBeside(SheetData oldSheet, SheetData newSheet) {
@@ -195,18 +154,9 @@ void Comparison::freeBeside(SheetData oldSheet, SheetData newSheet) {
     }
 }
 
-// The changed cell's format, then its comment.
-void Comparison::markChange(const SheetData& cmpSheet, WorksheetWriter& out, int col, int row,
-                            std::string_view oldVal) {
-    const int styleId =
-        in_.keepOriginalFormat ? styles_.highlighted(cmpSheet.styleIdAt(col, row)) : highlightStyleId_;
-    (void)out.setStyle(col, row, styleId);
-    if (in_.showOldInComment && !oldVal.empty()) (void)out.addComment(col, row, oldTextComment(oldVal));
-}
-
 Result<xlsx::Fill> highlightFill(const std::string& colorCode) {
     const std::optional<std::uint32_t> argb = xlsx::parseColorCode(colorCode);
-    if (!argb) return makeError("invalid colour code '" + colorCode + "'");
+    if (!argb) return makeError(messages::invalidColorCode(colorCode));
     xlsx::Fill fill;
     fill.patternType = "solid";
     fill.fgColor = xlsx::Color::rgb(*argb);

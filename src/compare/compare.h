@@ -21,6 +21,9 @@ struct CompareInputs {
     std::string highlightClr;  // already checked: "#" and six or three hex digits
     bool keepOriginalFormat = true;
     bool showOldInComment = false;
+    // Match rows on their contents, so inserted and deleted rows are found;
+    // off: row n of the old sheet is compared with row n of the new one.
+    bool alignRows = false;
     std::string outExcelFile;
     std::string outLogFile;
 };

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "compare/messages.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +36,7 @@ Status createDirectories(const std::string& dir) {
         if (fs::is_directory(status)) break;
         if (fs::exists(status)) {
             // A file in the way: the target itself, or one of its parents.
-            const auto why = p == target ? std::errc::file_exists : std::errc::not_a_directory;
-            return makeError(std::make_error_code(why).message());
+            return makeError(messages::fileInTheWay(pathToUtf8(p)));
         }
         missing.push_back(p);
         if (p == p.parent_path()) break;
@@ -45,7 +45,7 @@ Status createDirectories(const std::string& dir) {
         if (!fs::create_directory(*it, ec) && ec) {
             std::error_code again;
             if (fs::is_directory(*it, again)) continue;  // made meanwhile by someone else
-            return makeError(ec.message());
+            return makeError(messages::cannotCreateFolder(pathToUtf8(*it), ec));
         }
         std::error_code ignored;
         fs::permissions(*it, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

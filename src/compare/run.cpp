@@ -41,6 +41,7 @@ PrepareOutcome prepareRun(const RunRequest& request, const LogSink& log, const C
     inputs.highlightClr = *outcome.highlightClr;
     inputs.keepOriginalFormat = request.keepOriginalFormat;
     inputs.showOldInComment = request.showOldInComment;
+    inputs.alignRows = request.alignRows;
     inputs.outExcelFile = joinClean(timeDir, "sheetwise_" + timeNow + ".xlsx");
     inputs.outLogFile = joinClean(timeDir, "diff_log_" + timeNow + ".txt");
     outcome.run = PreparedRun{std::move(inputs)};

@@ -23,6 +23,7 @@ struct RunRequest {
     std::string colorText;  // the colour entry's text as typed
     bool showOldInComment = false;
     bool keepOriginalFormat = true;
+    bool alignRows = false;
 };
 
 struct PreparedRun {

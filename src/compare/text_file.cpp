@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "compare/messages.h"
+#include "compare/output_paths.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -16,16 +18,15 @@ using platform::pathToUtf8;
 
 namespace {
 
-Status writeAll(const fs::path& file, std::string_view content) {
+// The system's error of a failed write; empty on success.
+std::error_code writeAll(const fs::path& file, std::string_view content) {
+    const auto failure = [] { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); };
     errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        const int code = errno != 0 ? errno : static_cast<int>(std::errc::io_error);
-        return makeError(pathToUtf8(file) + ": " + std::generic_category().message(code));
-    }
+    if (!out) return failure();
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
-    if (!out) return makeError(pathToUtf8(file) + ": " + std::make_error_code(std::errc::io_error).message());
+    if (!out) return failure();
     return {};
 }
 
@@ -35,10 +36,10 @@ Status writeTextFile(const std::string& path, std::string_view content) {
     const fs::path target = pathFromUtf8(path);
     fs::path temporary = target;
     temporary += ".part";
-    if (Status written = writeAll(temporary, content); !written) {
+    if (const std::error_code failed = writeAll(temporary, content)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return written;
+        return makeError(messages::cannotWriteFile(path, failed));
     }
     std::error_code ec;
     fs::permissions(temporary,
@@ -48,7 +49,7 @@ Status writeTextFile(const std::string& path, std::string_view content) {
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return makeError(path + ": " + ec.message());
+        return makeError(messages::cannotWriteFile(path, ec));
     }
     return {};
 }

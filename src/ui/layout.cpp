@@ -121,6 +121,9 @@ void ExcelCompareApp::initUIComponents() {
     formatCheckbox->setObjectName("formatCheckbox");
     QObject::connect(formatCheckbox, &QCheckBox::toggled, [this](bool on) { keepOriginalFormat = on; });
     formatCheckbox->setChecked(true);
+    alignRowsCheckbox = new QCheckBox(QStringLiteral("按内容对齐行（识别插入、删除的行）"));
+    alignRowsCheckbox->setObjectName("alignRowsCheckbox");
+    QObject::connect(alignRowsCheckbox, &QCheckBox::toggled, [this](bool on) { alignRows = on; });
 
     colorEntry = new QLineEdit;
     colorEntry->setObjectName("colorEntry");
@@ -150,7 +153,8 @@ QWidget* ExcelCompareApp::createUILayout() {
                                     button("清空", "outDirClearBtn", [this] { clearOutDir(); }), outDirBox);
     QWidget* swatches = utils::MakeColorSelector([this](const std::string& code) { colorEntry->setText(qs(code)); });
     QWidget* rightBox2 = vbox({utils::SetTitle("差异单元格设置", 18), utils::SetTitle("颜色高亮", 14), separator(),
-                               swatches, colorEntry, separator(), commentCheckbox, formatCheckbox});
+                               swatches, colorEntry, separator(), commentCheckbox, formatCheckbox,
+                               alignRowsCheckbox});
 
     QWidget* pairArea = vbox({separator(), grid(3, {currentSrcSheetSelect, currentCmpSheetSelect, addPairButton}),
                               utils::SetTitle("对比组列表", 14), createSheetPairsListContainer()});

@@ -22,7 +22,7 @@ void AppTest::SetUp() {
     tempDir = std::filesystem::temp_directory_path() /
               ("sheetwise_app_test_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(tempDir);
-    app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, {}});
+    app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, {}, {}});
 }
 
 void AppTest::TearDown() {

@@ -1,6 +1,7 @@
 // The start button: its checks in order, a successful run with its log, files
 // and result dialog, and a failed comparison.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "app/busy_indicator.h"
 #include "app_fixture.h"
 #include "test_clock.h"
+#include "xlsx/write/workbook_writer.h"
 
 namespace sw::testing {
 namespace {
@@ -33,7 +35,7 @@ protected:
         // Every test starts from a fresh record with a fixed clock.
         app.reset();
         const auto at = sw::testing::localTimePoint(2024, 3, 5, 14, 7, 9);
-        app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }});
+        app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }, {}});
         app->outDir = pathText(tempDir / "out dir");
     }
     void start() {
@@ -144,6 +146,26 @@ TEST_F(RunTest, SuccessfulRunLogsWritesAndOpensTheResultDialog) {
     EXPECT_TRUE(result->isVisible());
     close->click();
     EXPECT_FALSE(result->isVisible());
+}
+
+TEST_F(RunTest, TheRowAlignmentBoxReachesTheComparison) {
+    // One text per row: a row inserted at the top of the new sheet.
+    const auto write = [&](const fs::path& path, std::vector<std::string> texts) {
+        xlsx::WorkbookWriter book;
+        for (std::size_t r = 0; r < texts.size(); ++r) (void)book.sheet("Sheet1")->setText(1, int(r + 1), texts[r]);
+        ASSERT_TRUE(book.save(pathText(path)).ok());
+    };
+    write(tempDir / "old.xlsx", {"a", "b", "c"});
+    write(tempDir / "new.xlsx", {"x", "a", "b", "c"});
+    chooseBoth(pathText(tempDir / "old.xlsx"), pathText(tempDir / "new.xlsx"));
+    start();
+    EXPECT_NE(logText().find("' 差异数: 4\n"), std::string::npos) << logText();
+
+    app->alignRowsCheckbox->click();
+    app->logRich->clear();
+    start();
+    EXPECT_NE(logText().find("' 差异数: 1\n"), std::string::npos) << logText();
+    EXPECT_TRUE(dialogs->errors.empty());
 }
 
 TEST_F(RunTest, FailedComparisonLogsTheErrorWithoutResultDialog) {

@@ -1,6 +1,11 @@
-// Renders the main window with a comparison prepared (two workbooks, two pairs)
-// into a PNG, offscreen: `app_screenshot OUT.png`.
+// Renders the main window with a comparison prepared (the two sample workbooks,
+// two pairs) into a PNG, offscreen: `app_screenshot OUT.png`. The samples are
+// chosen from copies in $HOME/报表, so that the picture shows no build machine's
+// paths; the README's picture is made with HOME=/home/user.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <cstdio>
@@ -10,7 +15,7 @@
 
 namespace {
 
-// Answers the two workbook choosers with the fixture workbooks.
+// Answers the two workbook choosers with the given workbooks.
 class ScriptedDialogs final : public sw::Dialogs {
 public:
     std::vector<std::string> workbooks;
@@ -25,6 +30,29 @@ public:
     void openModal(QDialog*) override {}
 };
 
+// Copies of the sample workbooks in a folder, removed again with every folder made for them.
+class SampleCopies {
+public:
+    explicit SampleCopies(const QString& folder) {
+        for (QString dir = folder; !QDir(dir).exists(); dir = QFileInfo(dir).path()) made_.append(dir);
+        QDir().mkpath(folder);
+        for (const char* name : {"费用报销_旧.xlsx", "费用报销_新.xlsx"}) {
+            const QString copy = folder + "/" + QString::fromUtf8(name);
+            QFile::copy(QString::fromUtf8(SHEETWISE_SAMPLES "/") + QString::fromUtf8(name), copy);
+            files_.append(copy);
+        }
+    }
+    ~SampleCopies() {
+        for (const QString& file : files_) QFile::remove(file);
+        for (const QString& dir : made_) QDir().rmdir(dir);
+    }
+    std::string path(int i) const { return files_[i].toStdString(); }
+
+private:
+    QStringList made_;  // deepest first
+    QStringList files_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,18 +63,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
+    const QString folder = QDir::homePath() + QStringLiteral("/报表");
+    const SampleCopies samples(folder);
     auto dialogs = std::make_shared<ScriptedDialogs>();
-    const std::string fixtures = std::string(SHEETWISE_FIXTURES) + "/app/";
-    dialogs->workbooks = {fixtures + "rw_poi_SimpleWithComments.xlsx", fixtures + "rw_poi_reordered_sheets.xlsx"};
+    dialogs->workbooks = {samples.path(0), samples.path(1)};
 
-    auto app = sw::NewExcelCompareApp(750, 900, sw::AppServices{dialogs, nullptr, {}});
-    app->outDir = "/home/user/对比结果";
+    auto app = sw::NewExcelCompareApp(750, 900, sw::AppServices{dialogs, nullptr, {}, {}});
+    app->outDir = (folder + QStringLiteral("/对比结果")).toStdString();
     app->outDirEntry->setPlainText(QString::fromStdString(app->outDir));
     app->myWindow->show();
     app->srcUploadFunc();
     app->cmpUploadFunc();
-    app->currentSrcSheetSelect->selectName("Sheet2");
-    app->currentCmpSheetSelect->selectName("Sheet2");
+    app->currentSrcSheetSelect->selectName("汇总");
+    app->currentCmpSheetSelect->selectName("汇总");
     app->addSheetPair();
     // Scroll bars show or hide in queued calls after the layout settles.
     for (int round = 0; round < 3; ++round) QApplication::processEvents();

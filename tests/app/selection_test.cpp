@@ -119,7 +119,9 @@ TEST_F(SelectionTest, UnreadableWorkbookKeepsPathButNotNames) {
     const std::string bad = fixture("rw_cal_too_small_xls_renamed.xlsx");
     upload("srcBtn", bad);
     ASSERT_EQ(dialogs->errors.size(), 1u);
-    EXPECT_FALSE(dialogs->errors[0].empty());
+    EXPECT_EQ(dialogs->errors[0], "无法读取“" + bad +
+                                      "”：不是 .xlsx 工作簿：文件不是 zip 压缩包。如果它是其他格式的表格，"
+                                      "请用 Excel 打开它，另存为“Excel 工作簿 (*.xlsx)”后再试");
     EXPECT_EQ(app->srcFile, bad);
     EXPECT_EQ(app->srcEntry->toPlainText().toStdString(), bad);
     EXPECT_EQ(app->srcSheets.size(), 3u);

@@ -1,5 +1,8 @@
 // The window and the record as they are right after start-up, and the log box.
+#include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -51,11 +54,48 @@ TEST_F(StartupTest, RecordAndWidgetsStartWithTheirDefaults) {
     EXPECT_TRUE(app->logRich->toPlainText().isEmpty());
 }
 
+// The icon is drawn from the packaged SVG, so this fails when Qt's SVG plugin is missing.
+TEST_F(StartupTest, WindowShowsTheProgramIconAtMenuAndLargeSizes) {
+    const QIcon icon = app->myWindow->windowIcon();
+    for (int size : {16, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        // The changed cell of the front sheet, in the highlight red.
+        EXPECT_EQ(image.pixelColor(size * 3 / 4, size * 11 / 16).name(), QStringLiteral("#e53935"));
+        EXPECT_EQ(image.pixelColor(0, size - 1).alpha(), 0);
+    }
+}
+
 TEST_F(StartupTest, OptionCheckBoxesSetTheRecord) {
     app->commentCheckbox->click();
     EXPECT_TRUE(app->showOldInComment);
     app->formatCheckbox->click();
     EXPECT_FALSE(app->keepOriginalFormat);
+}
+
+TEST_F(StartupTest, RowAlignmentBoxStartsOffUnderTheOtherOptionsAndSetsTheRecord) {
+    QCheckBox* box = app->alignRowsCheckbox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("按内容对齐行（识别插入、删除的行）"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(app->alignRows);
+
+    app->myWindow->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), app->formatCheckbox->parentWidget());
+    EXPECT_EQ(box->x(), app->formatCheckbox->x());
+    EXPECT_GT(box->y(), app->formatCheckbox->y());
+
+    box->click();
+    EXPECT_TRUE(app->alignRows);
+    app->rebuildContent();
+    EXPECT_TRUE(app->alignRowsCheckbox->isChecked());
+    box->click();
+    EXPECT_FALSE(app->alignRows);
+    EXPECT_FALSE(app->showOldInComment);
+    EXPECT_TRUE(app->keepOriginalFormat);
 }
 
 TEST_F(StartupTest, PathBoxesAndLogBoxCannotBeEdited) {

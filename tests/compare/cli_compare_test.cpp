@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "xlsx/write/workbook_writer.h"
 
 namespace sw {
 namespace {
@@ -122,7 +123,8 @@ TEST(CliCompare, RefusalsGoToStandardErrorWithANonZeroStatus) {
         {"no output directory", {"--old", oldFile, "--new", newFile}, "使用灵活多Sheet对比模式\n", "请选择输出目录\n"},
         {"bad colour", {"--old", oldFile, "--new", newFile, "--out", "OUT", "--color", "#FF00"},
          "使用灵活多Sheet对比模式\n", "颜色格式错误，需形如 #RRGGBB 或 #RGB\n"},
-        {"unreadable workbook for the default pair", {"--old", bad, "--new", newFile, "--out", "OUT"}, "", ""},
+        {"unreadable workbook for the default pair", {"--old", bad, "--new", newFile, "--out", "OUT"}, "",
+         "无法读取“" + bad + "”：工作簿已损坏：其中的一个部件不是有效的 XML。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,12 +147,47 @@ TEST(CliCompare, FailedComparisonEndsWithTheErrorLine) {
                                      fixture("basic_new.xlsx").string(), "--out", (dir / "out").string(), "--pair",
                                      "Data=Data"});
     EXPECT_NE(run.status, 0);
-    ASSERT_EQ(run.err.rfind("打开源 Excel 出错: ", 0), 0u) << run.err;
+    ASSERT_EQ(run.err.rfind("打开源 Excel 出错: 无法读取“" SHEETWISE_FIXTURES
+                            "/read/public/bad/rw_poi_xlsx_corrupted.xlsx”：工作簿已损坏：",
+                            0),
+              0u)
+        << run.err;
     const std::string message = run.err.substr(0, run.err.size() - 1);
     EXPECT_EQ(maskTimes(run.out), "使用灵活多Sheet对比模式\n\n====== [T] 开始======\n" + message + "错误：" + message + "\n");
     const std::vector<fs::path> dirs = runDirectories(dir / "out");
     ASSERT_EQ(dirs.size(), 1u);
     EXPECT_TRUE(fs::is_empty(dirs[0]));
+}
+
+// One text per row in column A of the first sheet.
+void writeColumn(const fs::path& path, const std::vector<std::string>& texts) {
+    xlsx::WorkbookWriter book;
+    for (std::size_t r = 0; r < texts.size(); ++r) ASSERT_TRUE(book.sheet("Sheet1")->setText(1, int(r + 1), texts[r]).ok());
+    ASSERT_TRUE(book.save(path.string()).ok());
+}
+
+TEST(CliCompare, AlignRowsFindsAnInsertedRowInsteadOfShiftedCells) {
+    ScratchDir dir;
+    writeColumn(dir / "old.xlsx", {"a", "b", "c"});
+    writeColumn(dir / "new.xlsx", {"x", "a", "b", "c"});
+    const std::vector<std::string> args{"--old", (dir / "old.xlsx").string(), "--new", (dir / "new.xlsx").string(),
+                                        "--out", (dir / "out").string()};
+    const Outcome positional = runCli(dir, args);
+    ASSERT_EQ(positional.status, 0) << positional.err;
+    EXPECT_NE(positional.out.find("' 差异数: 4\n"), std::string::npos) << positional.out;
+
+    std::vector<std::string> alignArgs = args;
+    alignArgs.push_back("--align-rows");
+    alignArgs[5] = (dir / "aligned").string();
+    const Outcome aligned = runCli(dir, alignArgs);
+    ASSERT_EQ(aligned.status, 0) << aligned.err;
+    EXPECT_NE(aligned.out.find("' 差异数: 1\n"), std::string::npos) << aligned.out;
+    const std::vector<fs::path> dirs = runDirectories(dir / "aligned");
+    ASSERT_EQ(dirs.size(), 1u);
+    for (const auto& entry : fs::directory_iterator(dirs[0])) {
+        if (entry.path().extension() == ".txt")
+            EXPECT_EQ(readFile(entry.path()), "\n=== 【新】Sheet1 << 【旧】Sheet1 ===\n[【新】Sheet1 << 【旧】Sheet1] A1:  → x\n");
+    }
 }
 
 }  // namespace

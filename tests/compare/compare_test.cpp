@@ -10,6 +10,7 @@
 #include "compare/compare.h"
 #include "compare/sheet_names.h"
 #include "test_support.h"
+#include "without_root.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw {
@@ -143,29 +144,36 @@ TEST_F(CompareTest, FailuresLogTheirMessageAndReturnIt) {
     struct Case {
         const char* name;
         std::function<void(CompareInputs&)> change;
-        std::string logBefore;      // what is logged before the run-ending message
-        std::string messagePrefix;  // the message; the library's part follows
+        std::string logBefore;  // what is logged before the run-ending message
+        std::string message;    // the fixed message with the library's reason
         bool diffWritten;
     };
     const std::string progress = "开始灵活对比 1 个Sheet对..\n\n正在对比: " + kEmpty + " ...\nSheet对 '" + kEmpty +
                                  "' 差异数: 0\n\n\n --------- 总差异数：0 -------- \n";
     const fs::path deep = dir.path() / std::string(200, 'd');
+    const std::string nope = (dir / "nope.xlsx").string();
+    const std::string encrypted = SHEETWISE_FIXTURES "/read/public/bad/rw_cal_pass_protected.xlsx";
+    const std::string deepDiff = (deep / "diff.xlsx").string();
     const std::vector<Case> cases = {
-        {"old missing", [&](CompareInputs& c) { c.srcFile = (dir / "nope.xlsx").string(); }, "", "打开源 Excel 出错: ",
+        {"old missing", [&](CompareInputs& c) { c.srcFile = nope; }, "",
+         "打开源 Excel 出错: 无法读取“" + nope + "”：文件不存在，请确认它没有被移动、改名或删除", false},
+        {"old not a workbook", [&](CompareInputs& c) { c.srcFile = encrypted; }, "",
+         "打开源 Excel 出错: 无法读取“" + encrypted +
+             "”：工作簿已加密（设有打开密码），无法读取。请在 Excel 中去掉密码并保存后再试",
          false},
-        {"old not a workbook",
-         [](CompareInputs& c) { c.srcFile = SHEETWISE_FIXTURES "/read/public/bad/rw_cal_pass_protected.xlsx"; }, "",
-         "打开源 Excel 出错: ", false},
-        {"new missing", [&](CompareInputs& c) { c.cmpFile = (dir / "nope.xlsx").string(); }, "",
-         "打开对比 Excel 出错: ", false},
-        {"bad colour", [](CompareInputs& c) { c.highlightClr = "#XYZ"; }, "", "创建样式失败: ", false},
+        {"new missing", [&](CompareInputs& c) { c.cmpFile = nope; }, "",
+         "打开对比 Excel 出错: 无法读取“" + nope + "”：文件不存在，请确认它没有被移动、改名或删除", false},
+        {"bad colour", [](CompareInputs& c) { c.highlightClr = "#XYZ"; }, "", "创建样式失败: 颜色代码“#XYZ”无效", false},
         {"save into a missing directory",
          [&](CompareInputs& c) { c.outExcelFile = (dir / "missing" / "diff.xlsx").string(); }, progress,
-         "保存差异 Excel 文件失败: ", false},
-        {"save path of 208 bytes or more", [&](CompareInputs& c) { c.outExcelFile = (deep / "diff.xlsx").string(); },
-         progress, "保存差异 Excel 文件失败: ", false},
+         "保存差异 Excel 文件失败: 文件夹“" + (dir / "missing").string() + "”不存在。请选择其他输出目录后再试", false},
+        {"save path of 208 bytes or more", [&](CompareInputs& c) { c.outExcelFile = deepDiff; }, progress,
+         "保存差异 Excel 文件失败: 保存路径太长（" + std::to_string(deepDiff.size()) +
+             " 字节；208 字节及以上的路径不能使用）。请选择路径更短的输出目录后再试",
+         false},
         {"log path is a directory", [&](CompareInputs& c) { c.outLogFile = dir.path().string(); }, progress,
-         "写入日志 TXT 文件失败: ", true},
+         "写入日志 TXT 文件失败: 无法写入“" + dir.path().string() + "”（这是一个文件夹）。请选择其他输出目录后再试",
+         true},
     };
     in.sheetPairs = {{"Empty", "Empty", kEmpty}};
     const CompareInputs base = in;
@@ -175,14 +183,35 @@ TEST_F(CompareTest, FailuresLogTheirMessageAndReturnIt) {
         c.change(in);
         const Status result = run();
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.message().rfind(c.messagePrefix, 0), 0u) << result.message();
-        EXPECT_GT(result.message().size(), c.messagePrefix.size());
+        EXPECT_EQ(result.message(), c.message);
         EXPECT_EQ(log, c.logBefore + result.message());
         EXPECT_EQ(fs::exists(in.outExcelFile), c.diffWritten);
         EXPECT_FALSE(fs::is_regular_file(in.outLogFile));
         fs::remove(in.outExcelFile);
     }
     EXPECT_FALSE(fs::exists(deep));
+}
+
+TEST_F(CompareTest, AnOutputFolderWithoutWritePermissionIsNamedInTheSaveMessage) {
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    in.outExcelFile = (locked / "diff.xlsx").string();
+    in.outLogFile = (locked / "diff.txt").string();
+    Status result;
+    bool applied = false;
+    {
+        sw::testing::WithoutRoot user;
+        applied = user.permissionsApply();
+        if (applied) result = run();
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    if (!applied) GTEST_SKIP() << "folder permissions do not apply here";
+    EXPECT_EQ(result.message(), "保存差异 Excel 文件失败: 无法保存“" + in.outExcelFile +
+                                    "”：没有在这个文件夹中新建文件的权限。请选择其他输出目录，"
+                                    "或请管理员开放该文件夹的写入权限后再试");
+    EXPECT_TRUE(fs::is_empty(locked));
 }
 
 TEST_F(CompareTest, EmptyPairListFailsBeforeAnything) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "compare/compare.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 using testing::countOf;
 using testing::fixture;
 using testing::readFile;
+using testing::zipEntries;
 using testing::ScratchDir;
 
 bool haveSoffice() { return std::system("soffice --version > /dev/null 2>&1") == 0; }
@@ -56,6 +58,12 @@ TEST(LibreOffice, LoadsTheDiffWorkbookWithFormatsHighlightsAndComments) {
     EXPECT_NE(fods.find("style:column-width=\"2.0138in\""), std::string::npos);
     EXPECT_EQ(countOf(fods, "<office:annotation"), 3 + 7);  // F: A2, B2, A3; D: seven non-empty old texts
     EXPECT_NE(fods.find("旧数据: "), std::string::npos);
+    // Every sheet marks "number stored as text" as ignored; the number-like texts stay texts.
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"})
+        EXPECT_NE(zipEntries(in.outExcelFile, part).find("numberStoredAsText=\"1\"/></ignoredErrors>"),
+                  std::string::npos)
+            << part;
+    EXPECT_FALSE(std::regex_search(fods, std::regex("office:value-type=\"(float|percentage|currency|date|time)\"")));
 }
 
 }  // namespace

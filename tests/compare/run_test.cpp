@@ -11,6 +11,7 @@
 #include "compare/output_paths.h"
 #include "compare/run.h"
 #include "test_clock.h"
+#include "without_root.h"
 #include "utils/color_code.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +168,16 @@ TEST_F(RunTest, NamesDirectoryAndFilesAfterTheClockAndLogsTheStartMarker) {
     EXPECT_FALSE(fs::exists(in.outLogFile));
 }
 
+TEST_F(RunTest, RowAlignmentIsOffUnlessAskedFor) {
+    const sw::PrepareOutcome plain = prepare();
+    ASSERT_TRUE(plain.run.has_value()) << plain.errorMessage;
+    EXPECT_FALSE(plain.run->inputs.alignRows);
+    request.alignRows = true;
+    const sw::PrepareOutcome aligned = prepare();
+    ASSERT_TRUE(aligned.run.has_value()) << aligned.errorMessage;
+    EXPECT_TRUE(aligned.run->inputs.alignRows);
+}
+
 TEST_F(RunTest, SecondBoundaryBetweenReadingsMovesOnlyTheDirectory) {
     const sw::PrepareOutcome outcome = prepare(ScriptedClock{{sw::testing::localTimePoint(2024, 3, 5, 14, 7, 9),
                                                               sw::testing::localTimePoint(2024, 3, 5, 14, 7, 10),
@@ -191,18 +202,38 @@ TEST_F(RunTest, CreatesMissingParentsWith0755AndAcceptsAnExistingDirectory) {
 #endif
 }
 
-TEST_F(RunTest, AFileInTheWayFailsWithThePlatformText) {
+TEST_F(RunTest, AFileInTheWayIsNamed) {
     std::ofstream(dir / "file") << "x";
     for (const fs::path& outDir : {dir / "file", dir / "file" / "below"}) {
         request.outDir = outDir.string();
         log.clear();
         const sw::PrepareOutcome outcome = prepare();
         EXPECT_FALSE(outcome.run.has_value());
-        EXPECT_EQ(outcome.errorMessage.rfind("创建输出目录失败: ", 0), 0u) << outcome.errorMessage;
-        EXPECT_GT(outcome.errorMessage.size(), std::string("创建输出目录失败: ").size());
+        EXPECT_EQ(outcome.errorMessage, "创建输出目录失败: “" + (dir / "file").string() +
+                                            "”是一个文件，不是文件夹，无法在那里创建输出目录。请选择其他输出目录后再试");
         EXPECT_EQ(log, "使用灵活多Sheet对比模式\n");
         EXPECT_EQ(outcome.highlightClr, "#FF0000");
     }
+}
+
+TEST_F(RunTest, AnOutputDirectoryWithoutWritePermissionIsNamed) {
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    request.outDir = (locked / "out").string();
+    sw::PrepareOutcome outcome;
+    bool applied = false;
+    {
+        sw::testing::WithoutRoot user;
+        applied = user.permissionsApply();
+        if (applied) outcome = prepare();
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    if (!applied) GTEST_SKIP() << "folder permissions do not apply here";
+    EXPECT_FALSE(outcome.run.has_value());
+    EXPECT_EQ(outcome.errorMessage, "创建输出目录失败: 无法创建文件夹“" + (locked / "out").string() +
+                                        "”（没有权限）。请选择其他输出目录后再试");
 }
 
 TEST_F(RunTest, DotOutputDirectoryGivesRelativePaths) {

@@ -120,7 +120,7 @@ TEST_F(ChineseFolder, ChineseSheetNamesPassTheCommandLine) {
 
     const ProgramRun missing = cli({"rows", dir.utf8() + "/甲.xlsx", "没有"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind(dir.utf8() + "/甲.xlsx: ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err, "无法读取“" + dir.utf8() + "/甲.xlsx”：工作簿里没有名为“没有”的工作表\n");
 }
 
 TEST_F(ChineseFolder, SaveReplacesAnExistingFileWholeAndLeavesNothingBeside) {

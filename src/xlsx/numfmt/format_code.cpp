@@ -85,6 +85,11 @@ std::string renderSection(const Choice& choice, double value, bool date1904) {
         case SectionKind::Text: numfmt::renderText(sec, magnitude, out); break;
         case SectionKind::DateTime: break;
     }
+    if (sec.numerals.form != numfmt::NumeralForm::None) {
+        numfmt::TextBuffer numerals;
+        numfmt::appendNumeralText(out.view(), sec.numerals, numerals);
+        return numerals.str();
+    }
     return out.str();
 }
 
@@ -92,7 +97,8 @@ bool isPlainGeneral(const numfmt::ParsedCode& code) {
     if (!code.valid) return true;
     if (code.sections.size() != 1) return false;
     const Section& s = code.sections[0];
-    return !s.condition.present() && s.tokens.size() == 1 && s.tokens[0].kind == numfmt::TokenKind::General;
+    return !s.condition.present() && s.numerals.form == numfmt::NumeralForm::None && s.tokens.size() == 1 &&
+           s.tokens[0].kind == numfmt::TokenKind::General;
 }
 
 }  // namespace

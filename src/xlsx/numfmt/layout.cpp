@@ -174,6 +174,7 @@ void layoutFraction(Section& sec, std::size_t slashAt) {
     for (std::size_t i = numBegin; i < numEnd; ++i) {
         tokens[i].group = DigitGroup::Numerator;
         tokens[i].index = sec.numeratorDigits++;
+        if (tokens[i].placeholder == '0') sec.numeratorShowsZero = true;
     }
     std::size_t wholeEnd = 0;
     for (std::size_t i = 0; i < numBegin; ++i) {
@@ -266,6 +267,14 @@ void settleLeftovers(Section& sec) {
 void layoutSection(Section& sec) {
     layoutKind(sec);
     settleLeftovers(sec);
+    // Numerals of numbers are set after rendering, over the whole text: the
+    // literal digits are kept apart from the number's own. Date parts are
+    // set one by one and need no such care.
+    if (sec.numerals.form != NumeralForm::None && sec.kind != SectionKind::DateTime) {
+        for (Token& t : sec.tokens) {
+            if (t.kind == TokenKind::Literal) maskLiteralDigits(t.text);
+        }
+    }
 }
 
 }  // namespace sw::xlsx::numfmt

@@ -166,6 +166,50 @@ void appendPart(const Token& t, const Section& sec, const Moment& m, TextBuffer&
     }
 }
 
+// The parts of a date in Chinese numerals: years digit by digit (二○二三),
+// the other numbers as whole numbers (十五日, 三十分), sub-seconds digit by digit.
+void appendPartsInNumerals(const Section& sec, const Moment& m, double serial, TextBuffer& out) {
+    const Numerals numerals = sec.numerals;
+    for (const Token& t : sec.tokens) {
+        TextBuffer part;
+        switch (t.kind) {
+            case TokenKind::General:
+            case TokenKind::Text: appendNumeralText(formatGeneral(serial), numerals, out); break;
+            case TokenKind::Year:
+                appendPart(t, sec, m, part);
+                appendNumeralDigits(part.view(), numerals, out);
+                break;
+            case TokenKind::EraYear:
+                appendPart(t, sec, m, part);
+                if (sec.japaneseEra) appendNumeralNumber(part.view(), numerals, true, out);
+                else appendNumeralDigits(part.view(), numerals, out);
+                break;
+            case TokenKind::Month:
+            case TokenKind::Day:
+                if (t.width > 2) {
+                    appendPart(t, sec, m, out);
+                    break;
+                }
+                [[fallthrough]];
+            case TokenKind::Hour:
+            case TokenKind::Minute:
+            case TokenKind::Second:
+            case TokenKind::ElapsedHour:
+            case TokenKind::ElapsedMinute:
+            case TokenKind::ElapsedSecond:
+                appendPart(t, sec, m, part);
+                appendNumeralNumber(part.view(), numerals, true, out);
+                break;
+            case TokenKind::SubSecond:
+                appendPart(t, sec, m, part);  // ".5", ".25", ...
+                out.push_back('.');
+                appendNumeralDigits(part.view().substr(1), numerals, out);
+                break;
+            default: appendPart(t, sec, m, out); break;
+        }
+    }
+}
+
 }  // namespace
 
 bool renderDateTime(const Section& sec, double serial, bool date1904, TextBuffer& out) {
@@ -189,6 +233,10 @@ bool renderDateTime(const Section& sec, double serial, bool date1904, TextBuffer
     m.second = static_cast<int>(secondOfDay % 60);
     m.date = dateOfSerial(m.serialDay, date1904);
     m.weekday = weekdayOfSerial(m.serialDay, date1904);
+    if (sec.numerals.form != NumeralForm::None) {
+        appendPartsInNumerals(sec, m, serial, out);
+        return true;
+    }
     for (const Token& t : sec.tokens) {
         if (t.kind == TokenKind::General || t.kind == TokenKind::Text) {
             out += formatGeneral(serial);

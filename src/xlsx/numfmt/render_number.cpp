@@ -228,7 +228,9 @@ void renderFraction(const Section& sec, double magnitude, TextBuffer& out) {
     } else {
         f = fractionOf(sec, x);
     }
-    const bool blankFraction = sec.hasWholePart && f.numerator == 0;
+    // A zero fraction after a whole number is blanked ("1    " under "# ?/?")
+    // unless a '0' placeholder asks for its digit ("1 0/1" under "0 0/0").
+    const bool blankFraction = sec.hasWholePart && f.numerator == 0 && !sec.numeratorShowsZero;
     std::string wholeText = wholeNumberText(whole);
     if (blankFraction && wholeText.empty()) wholeText.push_back('0');
     const std::string numerator = f.numerator >= 1 ? wholeNumberText(f.numerator) : std::string("0");

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/numfmt/numerals.h"
+
 namespace sw::xlsx::numfmt {
 
 enum class TokenKind : std::uint8_t {
@@ -83,6 +85,7 @@ struct Section {
     std::string denominatorPlaceholders;  // e.g. "??" or "00", in order
     double maxDenominator = 9;  // largest denominator the placeholders can show
     bool hasWholePart = false;
+    bool numeratorShowsZero = false;  // a '0' among the numerator's placeholders: a zero fraction is shown, not blanked
     std::size_t fractionBegin = 0;  // tokens blanked when the fraction is 0: gap, numerator, bar, denominator
     std::size_t fractionEnd = 0;
     // DateTime layout.
@@ -90,6 +93,9 @@ struct Section {
     bool twelveHour = false;
     bool japaneseEra = false;  // [$-411] or an era part: e counts years of the era
     bool chineseLocale = false;  // [$-804] and the other Chinese locales: AM/PM as 上午/下午
+    // [DBNum1] to [DBNum3] under a Chinese locale tag, or under none (the
+    // system's locale, taken to be Chinese): digits shown as Chinese numerals.
+    Numerals numerals;
 };
 
 struct ParsedCode {

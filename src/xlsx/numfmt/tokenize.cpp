@@ -1,6 +1,7 @@
 // Tokenizing one section of a format code.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "xlsx/numfmt/parse_steps.h"
 
@@ -10,13 +11,6 @@ namespace {
 constexpr std::string_view kChineseAmPm = "\u4e0a\u5348/\u4e0b\u5348";
 constexpr unsigned kJapanese = 0x411;
 constexpr unsigned kChineseFamily = 0x004;  // primary language of 0x804, 0x404, 0xC04, ...
-
-// The language (low 16 bits) of a hexadecimal locale id such as 409 or F800; 0 if none.
-unsigned localeLanguage(std::string_view hex) {
-    unsigned long id = 0;
-    const auto res = std::from_chars(hex.data(), hex.data() + hex.size(), id, 16);
-    return res.ec == std::errc() ? static_cast<unsigned>(id & 0xFFFF) : 0;
-}
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -28,6 +22,48 @@ bool startsWithIgnoreCase(std::string_view s, std::size_t pos, std::string_view 
     return true;
 }
 
+bool containsIgnoreCase(std::string_view s, std::string_view word) {
+    for (std::size_t i = 0; i + word.size() <= s.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < word.size() && same; ++k) same = lower(s[i + k]) == lower(word[k]);
+        if (same) return true;
+    }
+    return false;
+}
+
+// What the locale part of a [$text-locale] tag names.
+enum class LocaleTag : std::uint8_t { None, System, Japanese, Simplified, Traditional, Other };
+
+// A hexadecimal id (804, 0404, F800; only the low 16 bits, the language,
+// count) or a name (zh-CN, zh-Hant-TW, ja-JP).
+LocaleTag classifyLocale(std::string_view tag) {
+    unsigned long id = 0;
+    const auto res = std::from_chars(tag.data(), tag.data() + tag.size(), id, 16);
+    if (res.ec == std::errc()) {
+        const unsigned language = static_cast<unsigned>(id & 0xFFFF);
+        if (language == 0xF800 || language == 0xF400) return LocaleTag::System;
+        if (language == kJapanese) return LocaleTag::Japanese;
+        if ((language & 0x3FF) != kChineseFamily) return LocaleTag::Other;
+        const bool traditional = language == 0x0404 || language == 0x0C04 || language == 0x1404 || language == 0x7C04;
+        return traditional ? LocaleTag::Traditional : LocaleTag::Simplified;
+    }
+    if (tag.size() >= 2 && lower(tag[0]) == 'z' && lower(tag[1]) == 'h' && (tag.size() == 2 || tag[2] == '-')) {
+        const bool traditional = containsIgnoreCase(tag, "-tw") || containsIgnoreCase(tag, "-hk") ||
+                                 containsIgnoreCase(tag, "-mo") || containsIgnoreCase(tag, "-hant");
+        return traditional ? LocaleTag::Traditional : LocaleTag::Simplified;
+    }
+    if (tag.size() >= 2 && lower(tag[0]) == 'j' && lower(tag[1]) == 'a') return LocaleTag::Japanese;
+    if (containsIgnoreCase(tag, "x-sys")) return LocaleTag::System;
+    return LocaleTag::Other;
+}
+
+// [DBNum1] to [DBNum3]: the numeral form; 0 for any other tag.
+int dbNumOf(std::string_view body) {
+    if (body.size() != 6 || !startsWithIgnoreCase(body, 0, "dbnum")) return 0;
+    const char n = body[5];
+    return (n >= '1' && n <= '3') ? n - '0' : 0;
+}
+
 class Tokenizer {
 public:
     Tokenizer(std::string_view text, Section& section) : s_(text), section_(section) {}
@@ -36,6 +72,7 @@ public:
         while (pos_ < s_.size()) {
             if (!step()) return false;
         }
+        resolveNumerals();
         return true;
     }
 
@@ -43,6 +80,21 @@ private:
     std::string_view s_;
     Section& section_;
     std::size_t pos_ = 0;
+    int dbNum_ = 0;
+    LocaleTag locale_ = LocaleTag::None;
+
+    // Chinese numerals need a Chinese locale: one in the section, or none,
+    // which leaves the system's locale, taken to be Chinese (a Chinese
+    // spreadsheet saves its own [DBNum1] codes without a tag). Under other
+    // locales the digits stay 0-9.
+    void resolveNumerals() {
+        if (dbNum_ == 0) return;
+        const bool untagged = locale_ == LocaleTag::None || locale_ == LocaleTag::System;
+        if (!untagged && locale_ != LocaleTag::Simplified && locale_ != LocaleTag::Traditional) return;
+        section_.numerals.form = dbNum_ == 1 ? NumeralForm::Lower : dbNum_ == 2 ? NumeralForm::Upper : NumeralForm::FullWidth;
+        section_.numerals.traditional = locale_ == LocaleTag::Traditional;
+        section_.chineseLocale = true;
+    }
 
     void literal(std::string_view text) {
         auto& tokens = section_.tokens;
@@ -201,10 +253,14 @@ private:
             const std::size_t dash = rest.find('-');
             literal(rest.substr(0, dash));
             if (dash != std::string_view::npos) {
-                const unsigned language = localeLanguage(rest.substr(dash + 1));
-                if (language == kJapanese) section_.japaneseEra = true;
-                if ((language & 0x3FF) == kChineseFamily) section_.chineseLocale = true;
+                locale_ = classifyLocale(rest.substr(dash + 1));
+                if (locale_ == LocaleTag::Japanese) section_.japaneseEra = true;
+                if (locale_ == LocaleTag::Simplified || locale_ == LocaleTag::Traditional) section_.chineseLocale = true;
             }
+            return true;
+        }
+        if (const int n = dbNumOf(body)) {
+            dbNum_ = n;
             return true;
         }
         const char letter = lower(first);
@@ -216,7 +272,7 @@ private:
                                                    : TokenKind::ElapsedSecond;
             add(kind).width = static_cast<int>(body.size());
         }
-        return true;  // colours, [DBNum1] and other tags change nothing in the text
+        return true;  // colours and other tags change nothing in the text
     }
 
     bool condition(std::string_view body) {

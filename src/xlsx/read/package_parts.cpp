@@ -1,5 +1,6 @@
 #include "xlsx/read/package_parts.h"
 
+#include "xlsx/read/messages.h"
 #include "xlsx/read/xml_part.h"
 
 namespace sw::xlsx {
@@ -96,14 +97,11 @@ Result<WorkbookPart> readWorkbookPart(const ZipPackage& package, const ReadLimit
     WorkbookPart workbook;
     workbook.partName = firstTargetOfType(*rootRels, "officeDocument");
     if (workbook.partName.empty()) {
-        if (package.contains("xl/workbook.bin"))
-            return makeError("this is an .xlsb (binary) workbook, not an .xlsx workbook");
-        return makeError("_rels/.rels: the package names no workbook part; not an .xlsx workbook");
+        if (package.contains("xl/workbook.bin")) return makeError(messages::binaryWorkbook());
+        return makeError(messages::noWorkbookPart());
     }
-    if (endsWith(workbook.partName, ".bin"))
-        return makeError(workbook.partName + ": this is an .xlsb (binary) workbook, not an .xlsx workbook");
-    if (!package.contains(workbook.partName))
-        return makeError(workbook.partName + ": the workbook part named by _rels/.rels is missing");
+    if (endsWith(workbook.partName, ".bin")) return makeError(messages::binaryWorkbook());
+    if (!package.contains(workbook.partName)) return makeError(messages::workbookPartMissing(workbook.partName));
 
     auto rels = readRelationships(package, workbook.partName, limits);
     if (!rels) return rels.error();

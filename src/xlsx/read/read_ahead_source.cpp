@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xlsx/read/messages.h"
+
 namespace sw::xlsx {
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<ByteSource> inner, std::size_t blockBytes, std::size_t blockCount)
@@ -45,7 +47,7 @@ void ReadAheadSource::produce() {
         if (block->size > 0) filled_.push_back(std::move(block));
         if (got < 0) {
             failed_ = true;
-            workerError_ = inner_->error().empty() ? "the part cannot be read" : inner_->error();
+            workerError_ = inner_->error().empty() ? messages::partUnreadable() : inner_->error();
         }
         changed_.notify_all();
         if (got <= 0) break;

@@ -4,6 +4,7 @@
 
 #include "xlsx/base/text.h"
 #include "xlsx/numfmt/numfmt.h"
+#include "xlsx/read/messages.h"
 #include "xlsx/read/package_parts.h"
 #include "xlsx/read/shared_strings.h"
 #include "xlsx/read/styles_part.h"
@@ -83,7 +84,7 @@ Result<Workbook> Workbook::open(const std::string& path, const ReadLimits& limit
     auto package = ZipPackage::openFile(path, limits);
     if (!package) return package.error();
     auto impl = std::make_unique<Impl>(std::move(*package), limits);
-    if (Status loaded = impl->load(); !loaded) return makeError(path + ": " + loaded.message());
+    if (Status loaded = impl->load(); !loaded) return makeError(messages::cannotRead(path, loaded.message()));
     return Workbook(std::move(impl));
 }
 
@@ -99,11 +100,10 @@ const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->workbook.
 
 Result<SheetData> Workbook::readSheet(std::string_view name) const {
     const SheetInfo* sheet = impl_->findSheet(name);
-    if (!sheet) return makeError("the workbook has no sheet named \"" + std::string(name) + "\"");
-    if (sheet->partPath.empty())
-        return makeError("sheet \"" + sheet->name + "\": the workbook's relationship to its part is missing");
+    if (!sheet) return makeError(messages::noSuchSheet(name));
+    if (sheet->partPath.empty()) return makeError(messages::sheetPartUnlinked(sheet->name));
     auto stream = impl_->package.openPart(sheet->partPath);
-    if (!stream) return makeError("sheet \"" + sheet->name + "\": " + stream.message());
+    if (!stream) return stream.error();
     CellRendering rendering;
     rendering.sharedStrings = &impl_->sharedStrings;
     rendering.formats = &impl_->formats;

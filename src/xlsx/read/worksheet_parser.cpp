@@ -5,6 +5,7 @@
 
 #include "xlsx/base/limits.h"
 #include "xlsx/read/cell_values.h"
+#include "xlsx/read/messages.h"
 #include "xlsx/read/simple_cell.h"
 #include "xlsx/read/text_grid_builder.h"
 #include "xlsx/read/xml_part.h"
@@ -190,10 +191,10 @@ private:
         if (xml.attribute("r", value)) {
             row = 0;
             if (std::from_chars(value.data(), value.data() + value.size(), row).ec != std::errc() || row < 1)
-                return makeError(partName_ + ": row number \"" + std::string(value) + "\" is not valid");
+                return makeError(messages::badRowNumber(partName_, value));
         }
         if (row > kMaxRows)
-            return makeError(partName_ + ": row " + std::to_string(row) + " is outside the sheet");
+            return makeError(messages::rowOutsideSheet(partName_, row));
         lastRow_ = static_cast<int>(row);
         lastCol_ = 0;
         const auto index = static_cast<std::size_t>(row - 1);
@@ -231,12 +232,11 @@ private:
         long long row = lastRow_ == 0 ? 1 : lastRow_;
         if (ref.data() != nullptr) {
             if (!splitReference(ref, col, row))
-                return makeError(partName_ + ": cell reference \"" + std::string(ref) + "\" is not valid");
+                return makeError(messages::badCellReference(partName_, ref));
             if (col > kMaxColumns || row < 1 || row > kMaxRows)
-                return makeError(partName_ + ": cell reference " + std::string(ref) + " is outside the sheet");
+                return makeError(messages::cellOutsideSheet(partName_, ref));
         } else if (col > kMaxColumns) {
-            return makeError(partName_ + ": row " + std::to_string(row) + " holds more than " +
-                             std::to_string(kMaxColumns) + " cells");
+            return makeError(messages::rowTooLong(partName_, row));
         }
         col_ = static_cast<int>(col);
         row_ = static_cast<int>(row);
@@ -267,8 +267,7 @@ private:
             const auto res = std::from_chars(index.data(), index.data() + index.size(), i);
             const std::size_t count = rendering_.sharedStrings ? rendering_.sharedStrings->size() : 0;
             if (res.ec != std::errc() || res.ptr != index.data() + index.size() || i >= count)
-                return makeError(partName_ + ": cell " + cellReference(col_, row_) + " refers to shared string " +
-                                 std::string(index) + ", but the table holds " + std::to_string(count));
+                return makeError(messages::badSharedString(partName_, cellReference(col_, row_), index, count));
             shown = rendering_.sharedStrings->at(i);
             break;
         }
@@ -331,8 +330,7 @@ private:
     }
 
     Status tooLarge() const {
-        return makeError(partName_ + ": the sheet's text grid would exceed " + std::to_string(limits_.maxGridEntries) +
-                         " entries (cell " + cellReference(col_, row_) + ")");
+        return makeError(messages::sheetTooLarge(partName_, limits_.maxGridEntries, cellReference(col_, row_)));
     }
 
     void recordStyle() {

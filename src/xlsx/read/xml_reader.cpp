@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "xlsx/base/text.h"
+#include "xlsx/read/messages.h"
 
 namespace sw::xlsx {
 namespace {
@@ -67,10 +68,15 @@ XmlReader::XmlReader(ByteSource& source, std::string partName, std::size_t maxTo
     : source_(source), partName_(std::move(partName)), maxTokenBytes_(std::max(maxTokenBytes, kChunkBytes)),
       buffer_(kChunkBytes + 1, '\0') {}
 
-XmlReader::Event XmlReader::fail(std::string message) {
+XmlReader::Event XmlReader::fail(std::string detail) {
+    if (failed_) return Event::Error;
+    return failWith(messages::malformedXml(partName_, discarded_ + pos_, detail));
+}
+
+XmlReader::Event XmlReader::failWith(std::string message) {
     if (!failed_) {
         failed_ = true;
-        error_ = partName_ + ": malformed XML at byte " + std::to_string(discarded_ + pos_) + ": " + message;
+        error_ = std::move(message);
     }
     return Event::Error;
 }
@@ -259,7 +265,7 @@ XmlReader::Event XmlReader::readMarkup() {
         eventDepth_ = depth_;
         return Event::Text;
     }
-    if (head.substr(0, 9) == "<!DOCTYPE") return fail("document type declarations (DOCTYPE) are not allowed");
+    if (head.substr(0, 9) == "<!DOCTYPE") return failWith(messages::doctypeRefused(partName_, discarded_ + pos_));
     return fail("unexpected markup '<!'");
 }
 

@@ -65,7 +65,9 @@ public:
     void skipBuffered(std::size_t bytes) { pos_ += bytes; }
 
 private:
-    Event fail(std::string message);
+    // A malformed document; `detail` says what was met, for a developer.
+    Event fail(std::string detail);
+    Event failWith(std::string message);
     bool fill();  // compacts, grows when full, reads more; false on error
     bool findInBuffer(std::string_view needle, std::size_t from, std::size_t& at);
     Event readText();

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
 
+#include "xlsx/read/messages.h"
 #include "platform/files.h"
 #include "xlsx/read/read_ahead_source.h"
 
@@ -42,11 +45,9 @@ bool looksEncrypted(std::string_view bytes) {
 }
 
 std::string describeForeign(Container kind, bool encrypted, const std::string& where) {
-    if (kind == Container::CompoundFile) {
-        if (encrypted) return where + ": the workbook is encrypted (password-protected); save it without a password and try again";
-        return where + ": this is an Excel 97-2003 (.xls) or other OLE compound file, not an .xlsx workbook";
-    }
-    return where + ": not an .xlsx workbook (the file is not a zip package)";
+    if (kind == Container::CompoundFile)
+        return messages::cannotRead(where, encrypted ? messages::encrypted() : messages::oldExcelFormat());
+    return messages::cannotRead(where, messages::notZip());
 }
 
 // Reads a file in slices, looking for the encryption stream name across slice borders.
@@ -109,19 +110,17 @@ public:
         std::lock_guard lock(shared_.zip);
         const zip_int64_t got = zip_fread(file_, buffer, size);
         if (got < 0) {
-            error_ = name_ + ": the zip entry cannot be read (" + zip_file_strerror(file_) + ")";
+            error_ = messages::partCannotRead(name_, zip_file_strerror(file_));
             return -1;
         }
         produced_ += static_cast<std::uint64_t>(got);
         shared_.inflatedTotal += static_cast<std::uint64_t>(got);
         if (produced_ > limits_.maxPartBytes) {
-            error_ = name_ + ": the part inflates to more than " + std::to_string(limits_.maxPartBytes) +
-                     " bytes; refused as a likely zip bomb";
+            error_ = messages::partTooLarge(name_, limits_.maxPartBytes);
             return -1;
         }
         if (shared_.inflatedTotal > limits_.maxTotalBytes) {
-            error_ = name_ + ": the package inflates to more than " + std::to_string(limits_.maxTotalBytes) +
-                     " bytes in total; refused as a likely zip bomb";
+            error_ = messages::packageTooLarge(name_, limits_.maxTotalBytes);
             return -1;
         }
         return static_cast<std::ptrdiff_t>(got);
@@ -153,13 +152,12 @@ struct ZipPackage::Impl {
     Status indexEntries() {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxZipEntries)
-            return makeError(where + ": the zip package holds too many entries");
+            return makeError(messages::cannotRead(where, messages::tooManyEntries(limits.maxZipEntries)));
         for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
             const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
-            if (!name) return makeError(where + ": the zip directory is damaged");
+            if (!name) return makeError(messages::cannotRead(where, messages::zipDirectoryDamaged()));
             if (!entries.emplace(normalisePartName(name), i).second)
-                return makeError(where + ": the zip package holds two entries named \"" + std::string(name) +
-                                 "\"; refusing an ambiguous package");
+                return makeError(messages::cannotRead(where, messages::duplicateEntry(name)));
         }
         return {};
     }
@@ -173,10 +171,10 @@ ZipPackage::~ZipPackage() = default;
 Result<ZipPackage> ZipPackage::openFile(const std::string& path, const ReadLimits& limits) {
     std::error_code ec;
     const auto fsPath = platform::pathFromUtf8(path);
-    if (!std::filesystem::exists(fsPath, ec)) return makeError(path + ": the file does not exist");
-    if (std::filesystem::is_directory(fsPath, ec)) return makeError(path + ": is a directory, not a workbook");
+    if (!std::filesystem::exists(fsPath, ec)) return makeError(messages::cannotRead(path, messages::fileMissing()));
+    if (std::filesystem::is_directory(fsPath, ec)) return makeError(messages::cannotRead(path, messages::isFolder()));
     std::ifstream in(fsPath, std::ios::binary);
-    if (!in) return makeError(path + ": the file cannot be opened for reading");
+    if (!in) return makeError(messages::cannotRead(path, messages::cannotOpenFile(std::strerror(errno))));
     std::array<char, 8> head{};
     in.read(head.data(), head.size());
     const Container kind = sniff(std::string_view(head.data(), static_cast<std::size_t>(in.gcount())));
@@ -188,7 +186,7 @@ Result<ZipPackage> ZipPackage::openFile(const std::string& path, const ReadLimit
     zip_error_init(&error);
     zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
     if (!source) {
-        std::string text = path + ": the file cannot be opened (" + zip_error_strerror(&error) + ")";
+        std::string text = messages::cannotRead(path, messages::cannotOpenFile(zip_error_strerror(&error)));
         zip_error_fini(&error);
         return makeError(std::move(text));
     }
@@ -197,7 +195,7 @@ Result<ZipPackage> ZipPackage::openFile(const std::string& path, const ReadLimit
 }
 
 Result<ZipPackage> ZipPackage::openMemory(std::string_view bytes, const ReadLimits& limits) {
-    const std::string where = "workbook in memory";
+    const std::string where;  // a workbook in memory has no name to give
     const Container kind = sniff(bytes);
     if (kind != Container::Zip)
         return makeError(describeForeign(kind, kind == Container::CompoundFile && looksEncrypted(bytes), where));
@@ -205,7 +203,7 @@ Result<ZipPackage> ZipPackage::openMemory(std::string_view bytes, const ReadLimi
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_error_fini(&error);
-    if (!source) return makeError(where + ": out of memory");
+    if (!source) return makeError(messages::outOfMemory());
     return openSource(source, where, limits);
 }
 
@@ -217,9 +215,8 @@ Result<ZipPackage> ZipPackage::openSource(zip_source_t* source, const std::strin
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
         zip_source_free(source);
-        if (code == ZIP_ER_NOZIP)
-            return makeError(where + ": the zip package is truncated or damaged (no zip directory found)");
-        return makeError(where + ": the zip package is damaged (" + libzipMessage(code) + ")");
+        if (code == ZIP_ER_NOZIP) return makeError(messages::cannotRead(where, messages::zipTruncated()));
+        return makeError(messages::cannotRead(where, messages::zipDamaged(libzipMessage(code))));
     }
     zip_error_fini(&error);
     auto impl = std::make_unique<Impl>();
@@ -237,15 +234,15 @@ bool ZipPackage::contains(std::string_view partName) const {
 Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partName) const {
     const auto found = impl_->entries.find(normalisePartName(partName));
     if (found == impl_->entries.end())
-        return makeError(std::string(partName) + ": the part is missing from the package");
+        return makeError(messages::partMissing(partName));
     std::unique_lock lock(impl_->shared.zip);
     zip_file_t* file = zip_fopen_index(impl_->archive, found->second, 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(impl_->archive));
         zip_error_clear(impl_->archive);
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
-            return makeError(std::string(partName) + ": the zip entry is encrypted");
-        return makeError(std::string(partName) + ": the zip entry cannot be opened (" + libzipMessage(code) + ")");
+            return makeError(messages::partEncrypted(partName));
+        return makeError(messages::partCannotOpen(partName, libzipMessage(code)));
     }
     // The declared size only decides whether a thread is worth starting;
     // what is inflated is counted and capped as it comes.

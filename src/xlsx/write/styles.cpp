@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "xlsx/base/limits.h"
+#include "xlsx/write/messages.h"
 #include "xlsx/write/xml_out.h"
 
 namespace sw::xlsx::writer {
@@ -190,14 +191,12 @@ int StyleTable::numFmtId(const NumFmt& numFmt) {
 Result<int> StyleTable::add(const Style& style) {
     if (auto it = xfIds_.find(style); it != xfIds_.end()) return it->second;
     if (style.font.name.size() > kMaxFontNameBytes) {
-        return makeError("font name \"" + style.font.name + "\" is longer than 31 bytes");
+        return makeError(messages::fontNameTooLong(style.font.name));
     }
     if (style.font.size < 0 || style.font.size > kMaxFontSize) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "font size %g is outside 1 to 409 points", style.font.size);
-        return makeError(buf);
+        return makeError(messages::fontSizeOutOfRange(style.font.size));
     }
-    if (count() >= kMaxCellFormats) return makeError("the workbook already holds 65430 cell formats");
+    if (count() >= kMaxCellFormats) return makeError(messages::tooManyFormats());
     Xf xf;
     xf.fontId = fontId(style.font);
     xf.fillId = fillId(style.fill);

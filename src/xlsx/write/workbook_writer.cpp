@@ -9,6 +9,7 @@
 #include "xlsx/base/limits.h"
 #include "xlsx/base/text.h"
 #include "xlsx/write/comments_xml.h"
+#include "xlsx/write/messages.h"
 #include "xlsx/write/package.h"
 #include "xlsx/write/shared_strings.h"
 #include "xlsx/write/styles.h"
@@ -43,7 +44,7 @@ Result<fs::path> temporaryPathBeside(const fs::path& target) {
         std::error_code ec;
         if (!fs::exists(candidate, ec) && !ec) return candidate;
     }
-    return makeError("no free temporary file name beside " + displayPath(target));
+    return makeError(messages::noTemporaryName(displayPath(target.parent_path())));
 }
 
 template <class Fill>
@@ -121,17 +122,14 @@ WorkbookWriter::WorkbookWriter() : impl_(std::make_unique<Impl>()) { impl_->addS
 WorkbookWriter::~WorkbookWriter() = default;
 
 Status WorkbookWriter::validateSheetName(std::string_view name) {
-    if (name.empty()) return makeError("a sheet name cannot be empty");
-    const std::string quoted = "sheet name \"" + std::string(name) + "\"";
-    if (sw::text::charCount(name) > kMaxSheetNameChars) return makeError(quoted + " is longer than 31 characters");
-    if (name.front() == '\'' || name.back() == '\'') {
-        return makeError(quoted + " begins or ends with an apostrophe");
-    }
+    if (name.empty()) return makeError(messages::sheetNameEmpty());
+    if (sw::text::charCount(name) > kMaxSheetNameChars) return makeError(messages::sheetNameTooLong(name));
+    if (name.front() == '\'' || name.back() == '\'') return makeError(messages::sheetNameApostrophe(name));
     for (char c : name) {
         if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) {
-            return makeError(quoted + " holds one of the characters : \\ / ? * [ ]");
+            return makeError(messages::sheetNameForbiddenCharacter(name));
         }
-        if (static_cast<unsigned char>(c) < 0x20) return makeError(quoted + " holds a control character");
+        if (static_cast<unsigned char>(c) < 0x20) return makeError(messages::sheetNameControlCharacter(name));
     }
     return {};
 }
@@ -140,11 +138,11 @@ WorksheetWriter* WorkbookWriter::sheet(std::string_view name) { return impl_->fi
 
 Status WorkbookWriter::renameSheet(std::string_view from, std::string_view to) {
     Worksheet* sheet = impl_->find(from);
-    if (sheet == nullptr) return makeError("there is no sheet \"" + std::string(from) + "\"");
+    if (sheet == nullptr) return makeError(messages::noSuchSheet(from));
     if (Status valid = validateSheetName(to); !valid) return valid;
     Worksheet* existing = impl_->find(to);
     if (existing != nullptr && existing != sheet) {
-        return makeError("a sheet named \"" + existing->name() + "\" already exists");
+        return makeError(messages::sheetExists(existing->name()));
     }
     sheet->setName(std::string(to));
     return {};
@@ -171,14 +169,14 @@ void WorkbookWriter::setCompressionLevel(int level) {
 
 Status WorkbookWriter::save(const std::string& path) {
     if (path.size() > kMaxSavePathBytes) {
-        return makeError("the path is " + std::to_string(path.size()) + " bytes long; 208 bytes or more are refused");
+        return makeError(messages::pathTooLong(path.size()));
     }
-    if (path.empty()) return makeError("no path to save the workbook to");
+    if (path.empty()) return makeError(messages::noPath());
     const fs::path target = pathFromUtf8(path);
     std::error_code ec;
-    if (fs::is_directory(target, ec)) return makeError(path + " is a directory");
+    if (fs::is_directory(target, ec)) return makeError(messages::targetIsFolder(path));
     const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (!fs::is_directory(directory, ec)) return makeError("the directory " + displayPath(directory) + " does not exist");
+    if (!fs::is_directory(directory, ec)) return makeError(messages::folderMissing(displayPath(directory)));
 
     Result<fs::path> temp = temporaryPathBeside(target);
     if (!temp) return temp.error();
@@ -190,11 +188,11 @@ Status WorkbookWriter::save(const std::string& path) {
     }();
     if (saved) {
         ec = platform::replaceFile(*temp, target);
-        if (ec) saved = makeError("cannot replace " + path + ": " + ec.message());
+        if (ec) saved = makeError(messages::cannotReplace(path, ec));
     }
     if (!saved) {
         fs::remove(*temp, ec);
-        return makeError("cannot save " + path + ": " + saved.message());
+        return makeError(messages::cannotSave(path, saved.message()));
     }
     return {};
 }

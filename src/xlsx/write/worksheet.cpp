@@ -5,6 +5,7 @@
 
 #include "xlsx/base/limits.h"
 #include "xlsx/base/text.h"
+#include "xlsx/write/messages.h"
 #include "xlsx/write/shared_strings.h"
 #include "xlsx/write/styles.h"
 
@@ -16,14 +17,7 @@ bool validPosition(int col, int row) {
 }
 
 Status outsideSheet(int col, int row) {
-    return makeError("cell (column " + std::to_string(col) + ", row " + std::to_string(row) +
-                     ") is outside the sheet");
-}
-
-std::string numberText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    return makeError(messages::cellOutsideSheet(col, row));
 }
 
 std::uint64_t positionKey(int col, int row) {
@@ -110,7 +104,7 @@ Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_vi
 Status Worksheet::setStyle(int col, int row, int styleId) {
     if (!validPosition(col, row)) return outsideSheet(col, row);
     if (styleId < 0 || styleId >= styles_.count()) {
-        return makeError("cell format " + std::to_string(styleId) + " does not exist");
+        return makeError(messages::formatMissing(styleId));
     }
     cellAt(col, row).style = styleId;
     return {};
@@ -118,20 +112,19 @@ Status Worksheet::setStyle(int col, int row, int styleId) {
 
 Status Worksheet::setColumnWidth(int firstCol, int lastCol, double width) {
     if (firstCol < 1 || lastCol > kMaxColumns || firstCol > lastCol) {
-        return makeError("columns " + std::to_string(firstCol) + " to " + std::to_string(lastCol) +
-                         " are not a column range of the sheet");
+        return makeError(messages::columnsOutsideSheet(firstCol, lastCol));
     }
     if (!(width >= 0 && width <= kMaxColumnWidth)) {
-        return makeError("column width " + numberText(width) + " is outside 0 to 255");
+        return makeError(messages::columnWidthOutOfRange(width));
     }
     for (int col = firstCol; col <= lastCol; ++col) widths_[col] = width;
     return {};
 }
 
 Status Worksheet::setRowHeight(int row, double height) {
-    if (row < 1 || row > kMaxRows) return makeError("row " + std::to_string(row) + " is outside the sheet");
+    if (row < 1 || row > kMaxRows) return makeError(messages::rowOutsideSheet(row));
     if (!(height >= 0 && height <= kMaxRowHeight)) {
-        return makeError("row height " + numberText(height) + " is outside 0 to 409");
+        return makeError(messages::rowHeightOutOfRange(height));
     }
     rowAt(row).height = height;
     return {};
@@ -140,10 +133,10 @@ Status Worksheet::setRowHeight(int row, double height) {
 Status Worksheet::merge(const CellRange& range) {
     if (!validPosition(range.first.col, range.first.row) || !validPosition(range.last.col, range.last.row) ||
         range.first.col > range.last.col || range.first.row > range.last.row) {
-        return makeError("merged range is not a range of the sheet");
+        return makeError(messages::mergeOutsideSheet());
     }
     if (merges_.overlapsAny(range)) {
-        return makeError("merged range " + rangeReference(range) + " overlaps a range merged before");
+        return makeError(messages::mergeOverlaps(rangeReference(range)));
     }
     merges_.add(range);
     return {};
@@ -151,7 +144,7 @@ Status Worksheet::merge(const CellRange& range) {
 
 Status Worksheet::addComment(int col, int row, const Comment& comment) {
     if (!validPosition(col, row)) return outsideSheet(col, row);
-    if (comment.widthPx <= 0 || comment.heightPx <= 0) return makeError("a comment box needs a size above 0");
+    if (comment.widthPx <= 0 || comment.heightPx <= 0) return makeError(messages::commentBoxEmpty());
     // A cell holds one comment; a later one replaces it.
     auto [it, inserted] = commentAt_.try_emplace(positionKey(col, row), comments_.size());
     if (inserted) comments_.push_back(SheetComment{col, row, comment});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "xlsx/write/worksheet.h"
@@ -15,25 +16,23 @@ constexpr std::string_view kWorksheetOpen =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
 
-void writeDimension(XmlOut& out, const Worksheet& sheet) {
-    const auto& rows = sheet.rows();
-    int minCol = 0, maxCol = 0;
-    for (const auto& row : rows) {
+// The cells written, from the leftmost column and first row to the rightmost
+// column and last row; nothing when no cell was written.
+std::optional<CellRange> usedRange(const Worksheet& sheet) {
+    int minCol = 0, maxCol = 0, firstRow = 0, lastRow = 0;
+    for (const auto& row : sheet.rows()) {
         if (row.cells.empty()) continue;
         minCol = minCol == 0 ? row.cells.front().col : std::min(minCol, row.cells.front().col);
         maxCol = std::max(maxCol, row.cells.back().col);
+        if (firstRow == 0) firstRow = row.number;
+        lastRow = row.number;
     }
-    std::string ref = "A1";
-    if (maxCol > 0) {
-        int firstRow = 0, lastRow = 0;
-        for (const auto& row : rows) {
-            if (row.cells.empty()) continue;
-            if (firstRow == 0) firstRow = row.number;
-            lastRow = row.number;
-        }
-        ref = rangeReference(CellRange{{minCol, firstRow}, {maxCol, lastRow}});
-    }
-    out.raw("<dimension").attr("ref", ref).raw("/>");
+    if (maxCol == 0) return std::nullopt;
+    return CellRange{{minCol, firstRow}, {maxCol, lastRow}};
+}
+
+void writeDimension(XmlOut& out, const std::optional<CellRange>& used) {
+    out.raw("<dimension").attr("ref", used ? rangeReference(*used) : std::string("A1")).raw("/>");
 }
 
 void writeSheetViews(XmlOut& out, bool selected) {
@@ -157,17 +156,28 @@ void writeMergeCells(XmlOut& out, const Worksheet& sheet) {
     out.raw("</mergeCells>");
 }
 
+// Every cell is written as text, so Excel would flag each one that looks like a
+// number; the warning is switched off from A1 to the last used cell.
+void writeIgnoredErrors(XmlOut& out, const std::optional<CellRange>& used) {
+    if (!used) return;
+    const CellRange range{{1, 1}, used->last};
+    out.raw("<ignoredErrors><ignoredError").attr("sqref", rangeReference(range));
+    out.raw(" numberStoredAsText=\"1\"/></ignoredErrors>");
+}
+
 }  // namespace
 
 void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options) {
+    const std::optional<CellRange> used = usedRange(sheet);
     out.raw(kXmlDeclaration).raw(kWorksheetOpen);
-    writeDimension(out, sheet);
+    writeDimension(out, used);
     writeSheetViews(out, options.selected);
     out.raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
     writeCols(out, sheet);
     writeSheetData(out, sheet);
     writeMergeCells(out, sheet);
     out.raw("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>");
+    writeIgnoredErrors(out, used);
     if (!options.legacyDrawingRelId.empty()) {
         out.raw("<legacyDrawing").attr("r:id", options.legacyDrawingRelId).raw("/>");
     }

@@ -1,8 +1,10 @@
 #include "xlsx/write/zip_writer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
+#include "xlsx/write/messages.h"
 #include "platform/files.h"
 
 namespace sw::xlsx::writer {
@@ -47,8 +49,9 @@ ZipWriter::~ZipWriter() {
 
 Status ZipWriter::open(const std::filesystem::path& path) {
     path_ = path;
+    errno = 0;
     out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) return makeError("cannot create " + platform::pathToUtf8(path.filename()));
+    if (!out_) return makeError(messages::cannotCreate(errno));
     try {
         worker_ = std::thread([this] { workerLoop(); });
     } catch (const std::system_error&) {
@@ -116,9 +119,14 @@ void ZipWriter::fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
 }
 
+void ZipWriter::failWriting(int errorNumber) {
+    if (error_.empty()) error_ = messages::writeFailed(errorNumber);
+}
+
 void ZipWriter::writeRaw(const void* data, std::size_t size) {
+    errno = 0;
     out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out_) fail("writing failed (is the disk full?)");
+    if (!out_) failWriting(errno);
     offset_ += size;
 }
 
@@ -173,7 +181,7 @@ void ZipWriter::doBegin(std::string name, int level) {
         // Negative window bits: a raw deflate stream, as zip stores it.
         zsReady_ = deflateInit2(&zs_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         zsLevel_ = level;
-        if (!zsReady_) fail("the compressor could not be started");
+        if (!zsReady_) fail(messages::compressorFailed());
     }
     inEntry_ = true;
 }
@@ -187,7 +195,7 @@ void ZipWriter::deflateInput(std::string_view data, int flush) {
         zs_.avail_out = static_cast<uInt>(outBuf_.size());
         int rc = deflate(&zs_, flush);
         if (rc == Z_STREAM_ERROR) {
-            fail("the compressor failed");
+            fail(messages::compressorFailed());
             return;
         }
         std::size_t produced = outBuf_.size() - zs_.avail_out;
@@ -219,18 +227,19 @@ void ZipWriter::doEnd() {
     deflateInput({}, Z_FINISH);
     Entry& e = entries_.back();
     if (e.size > kMaxZip32 || e.compressedSize > kMaxZip32 || offset_ > kMaxZip32) {
-        fail(e.name + " is too large for the workbook format (over 4 GB)");
+        fail(messages::partTooLarge(e.name));
         return;
     }
     LittleEndian patch;
     patch.u32(e.crc);
     patch.u32(static_cast<std::uint32_t>(e.compressedSize));
     patch.u32(static_cast<std::uint32_t>(e.size));
+    errno = 0;
     const auto end = out_.tellp();
     out_.seekp(static_cast<std::streamoff>(e.headerOffset + 14));
     out_.write(patch.bytes().data(), static_cast<std::streamsize>(patch.bytes().size()));
     out_.seekp(end);
-    if (!out_) fail("writing failed (is the disk full?)");
+    if (!out_) failWriting(errno);
 }
 
 Status ZipWriter::finish() {
@@ -259,7 +268,7 @@ Status ZipWriter::finish() {
         dir.text(e.name);
     }
     writeRaw(dir.bytes().data(), dir.bytes().size());
-    if (offset_ > kMaxZip32 || entries_.size() > 0xffff) fail("the workbook is too large for the zip format");
+    if (offset_ > kMaxZip32 || entries_.size() > 0xffff) fail(messages::packageTooLarge());
     LittleEndian end;
     end.u32(kEndOfCentralDirSignature);
     end.u16(0);
@@ -270,9 +279,10 @@ Status ZipWriter::finish() {
     end.u32(static_cast<std::uint32_t>(directoryOffset));
     end.u16(0);
     writeRaw(end.bytes().data(), end.bytes().size());
+    errno = 0;
     out_.flush();
     out_.close();
-    if (out_.fail()) fail("writing failed (is the disk full?)");
+    if (out_.fail()) failWriting(errno);
     if (!error_.empty()) return makeError(error_);
     return {};
 }

@@ -65,6 +65,8 @@ private:
     void deflateInput(std::string_view data, int flush);
     void writeRaw(const void* data, std::size_t size);
     void fail(std::string message);
+    // The stream failed; `errorNumber` is errno right after the failing call.
+    void failWriting(int errorNumber);
 
     std::ofstream out_;
     std::filesystem::path path_;

@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"?\?/??", 0, " 0/1 "}, FormatCase{"?\?/??", 1.5, " 3/2 "}, FormatCase{"?\?/??", 4.3, "43/10"},
         FormatCase{"?\?/??", -1.2, "- 6/5 "}, FormatCase{"?\?/??", 1234.567, "119753/97"},
         FormatCase{"?\?/??", -1234.5678, "-100000/81"}, FormatCase{"00/00", 0, "00/01"}, FormatCase{"00/00", 1.5, "03/02"},
-        FormatCase{"00/00", 3.4, "17/05"}));
+        FormatCase{"00/00", 3.4, "17/05"},
+        // A zero fraction after a whole number: '?' and '#' placeholders blank it, a '0' in the
+        // numerator shows it. Excel shows 1 under "0 0/0" as "1 0/1"; the rest follow the same rule.
+        FormatCase{"0 0/0", 1, "1 0/1"}, FormatCase{"# 0/0", 5, "5 0/1"}, FormatCase{"0 00/00", 1, "1 00/01"},
+        FormatCase{"0 0/0", 0, "0 0/1"}, FormatCase{"# 0/0", 0, " 0/1"}, FormatCase{"0 0/0", -2, "-2 0/1"},
+        FormatCase{"0 0/0", 2.96, "3 0/1"}, FormatCase{"0 0/4", 1, "1 0/4"}, FormatCase{"0 ?/?", 1, "1    "},
+        FormatCase{"# ?\?/??", -3, "-3      "}));
 
 class Scientific : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(Scientific, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << GetParam(); }
@@ -129,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"\"positive \"General;\"negative \"General", -3.14, "negative 3.14"},
         FormatCase{"\"any\"General", -3.14, "-any3.14"}, FormatCase{"General\" x\"", 2, "2 x"},
         FormatCase{"@", 12.5, "12.5"}, FormatCase{"@@", 1, "1"}, FormatCase{"0;@", -1, "-1"},
-        FormatCase{"[DBNum1]0", 7, "7"}));
+        FormatCase{"[DBNum1][$-409]0", 7, "7"}));
 
 // Codes that cannot be parsed show the General text.
 class Unparsable : public ::testing::TestWithParam<FormatCase> {};

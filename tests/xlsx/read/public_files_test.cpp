@@ -35,33 +35,53 @@ TEST(PublicFiles, EveryInputOpensAndEverySheetReads) {
 }
 
 TEST(PublicFiles, EveryBadFileFailsWithAClearError) {
-    const std::map<std::string, std::string> expected{
-        {"rw_cal_any_sheets_xls_renamed.xlsx", "Excel 97-2003 (.xls)"},
-        {"rw_cal_any_sheets_xlsb_renamed.xlsx", ".xlsb (binary) workbook"},
-        {"rw_cal_pass_protected.xlsx", "encrypted (password-protected)"},
-        {"rw_cal_too_small_xls_renamed.xlsx", "not a zip package"},
-        {"rw_poi_clusterfuzz_truncated.xlsx", "truncated or damaged"},
-        {"rw_poi_duplicate_filename.xlsx", "two entries named \"xl/worksheets/sheet1.xml\""},
-        {"rw_poi_poc_shared_strings_row0.xlsx", "xl/worksheets/sheet1.xml: row number \"0\" is not valid"},
-        {"rw_poi_poc_xmlbomb.xlsx", "xl/sharedStrings.xml: malformed XML at byte 56: document type declarations"},
-        {"rw_poi_protected_passtika.xlsx", "encrypted (password-protected)"},
-        {"rw_poi_xlsx_corrupted.xlsx", "_rels/.rels: malformed XML"},
+    const std::string saveAs = "请用 Excel 打开它，另存为“Excel 工作簿 (*.xlsx)”后再试";
+    const std::string repair = "可以试试用 Excel 打开这个工作簿（Excel 会尝试修复），另存为新的 .xlsx 文件后再选择新文件";
+    // What the user reads for each file: opening fails with the file named, or
+    // reading a sheet fails with the part named.
+    struct Expected {
+        bool opening;
+        std::string reason;
+    };
+    const std::map<std::string, Expected> expected{
+        {"rw_cal_any_sheets_xls_renamed.xlsx",
+         {true, "这是 Excel 97-2003 工作簿（.xls）或其他旧格式的文件，不是 .xlsx 工作簿。" + saveAs}},
+        {"rw_cal_any_sheets_xlsb_renamed.xlsx", {true, "这是 Excel 二进制工作簿（.xlsb），不是 .xlsx 工作簿。" + saveAs}},
+        {"rw_cal_pass_protected.xlsx", {true, "工作簿已加密（设有打开密码），无法读取。请在 Excel 中去掉密码并保存后再试"}},
+        {"rw_cal_too_small_xls_renamed.xlsx",
+         {true, "不是 .xlsx 工作簿：文件不是 zip 压缩包。如果它是其他格式的表格，" + saveAs}},
+        {"rw_poi_clusterfuzz_truncated.xlsx",
+         {true, "文件不完整或已损坏（找不到 zip 目录），可能没有下载或复制完整。请重新获取这个文件后再试"}},
+        {"rw_poi_duplicate_filename.xlsx",
+         {true, "文件已损坏：压缩包里有两个名为“xl/worksheets/sheet1.xml”的条目，无法确定该读哪一个"}},
+        {"rw_poi_poc_shared_strings_row0.xlsx",
+         {false, "工作表已损坏：行号“0”无效。" + repair + "（xl/worksheets/sheet1.xml）"}},
+        {"rw_poi_poc_xmlbomb.xlsx",
+         {true, "工作簿中的一个部件含有文档类型声明（DOCTYPE），出于安全考虑拒绝读取（xl/sharedStrings.xml，第 56 字节）"}},
+        {"rw_poi_protected_passtika.xlsx",
+         {true, "工作簿已加密（设有打开密码），无法读取。请在 Excel 中去掉密码并保存后再试"}},
+        {"rw_poi_xlsx_corrupted.xlsx",
+         {true, "工作簿已损坏：其中的一个部件不是有效的 XML。" + repair + "（_rels/.rels，第 38 字节：the document ends inside text）"}},
     };
     const auto files = filesIn("bad");
     ASSERT_EQ(files.size(), expected.size());
     for (const auto& file : files) {
         // Either opening fails, or reading some sheet does.
         std::string error;
+        bool opening = false;
         auto workbook = Workbook::open(file.string());
         if (!workbook) {
             error = workbook.message();
+            opening = true;
         } else {
             for (const auto& sheet : workbook->sheets())
                 if (auto data = workbook->readSheet(sheet.name); !data) error = data.message();
         }
         const std::string name = file.filename().string();
         ASSERT_FALSE(error.empty()) << name << " was read without an error";
-        EXPECT_NE(error.find(expected.at(name)), std::string::npos) << name << ": " << error;
+        const Expected& want = expected.at(name);
+        EXPECT_EQ(opening, want.opening) << name;
+        EXPECT_EQ(error, want.opening ? "无法读取“" + file.string() + "”：" + want.reason : want.reason) << name;
     }
 }
 

@@ -98,23 +98,28 @@ TEST(SheetReading, NumberFormatsApplyThroughTheCellsStyle) {
 }
 
 TEST(SheetReading, BadCellsNameThePartAndTheCell) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "xl/worksheets/sheet1.xml: cell reference XFE1 is outside the sheet"},
-        {R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "cell reference A1048577 is outside the sheet"},
-        {R"(<row r="1"><c r="A0"><v>1</v></c></row>)", "cell reference A0 is outside the sheet"},
-        {R"(<row r="1"><c r="ZZZZZZZZZZZZZZZZZZZZ1"><v>1</v></c></row>)", "ZZZZZZZZZZZZZZZZZZZZ1 is outside the sheet"},
-        {R"(<row r="1"><c r="A99999999999999999999999"><v>1</v></c></row>)", "is outside the sheet"},
-        {R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAA1A"><v>1</v></c></row>)", "is not valid"},
-        {R"(<row r="1"><c r="1A"><v>1</v></c></row>)", "cell reference \"1A\" is not valid"},
-        {R"(<row r="0"><c><v>1</v></c></row>)", "row number \"0\" is not valid"},
-        {R"(<row r="1"><c r="B1" t="s"><v>5</v></c></row>)", "cell B1 refers to shared string 5, but the table holds 1"},
-        {R"(<row r="1"><c r="B1" t="s"><v>-1</v></c></row>)", "refers to shared string -1"},
+    const std::pair<const char*, std::string> cases[] = {
+        {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "单元格地址 XFE1 超出了工作表的范围"},
+        {R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "单元格地址 A1048577 超出了工作表的范围"},
+        {R"(<row r="1"><c r="A0"><v>1</v></c></row>)", "单元格地址 A0 超出了工作表的范围"},
+        {R"(<row r="1"><c r="ZZZZZZZZZZZZZZZZZZZZ1"><v>1</v></c></row>)",
+         "单元格地址 ZZZZZZZZZZZZZZZZZZZZ1 超出了工作表的范围"},
+        {R"(<row r="1"><c r="A99999999999999999999999"><v>1</v></c></row>)",
+         "单元格地址 A99999999999999999999999 超出了工作表的范围"},
+        {R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAA1A"><v>1</v></c></row>)", "单元格地址“AAAAAAAAAAAAAAAAAAAAA1A”无效"},
+        {R"(<row r="1"><c r="1A"><v>1</v></c></row>)", "单元格地址“1A”无效"},
+        {R"(<row r="0"><c><v>1</v></c></row>)", "行号“0”无效"},
+        {R"(<row r="1048577"><c><v>1</v></c></row>)", "第 1048577 行超出了工作表的最大行数 1048576"},
+        {R"(<row r="1"><c r="B1" t="s"><v>5</v></c></row>)", "单元格 B1 引用了第 5 号共享文本，但共享文本表只有 1 项"},
+        {R"(<row r="1"><c r="B1" t="s"><v>-1</v></c></row>)", "单元格 B1 引用了第 -1 号共享文本，但共享文本表只有 1 项"},
     };
-    for (const auto& [sheetData, message] : cases) {
+    for (const auto& [sheetData, reason] : cases) {
         OneSheet sheet(std::string("<sheetData>") + sheetData + "</sheetData>", sharedStringsPart("<si><t>x</t></si>"));
         auto data = sheet.read();
         ASSERT_FALSE(data.ok()) << sheetData;
-        EXPECT_NE(data.message().find(message), std::string::npos) << data.message();
+        EXPECT_EQ(data.message(), "工作表已损坏：" + reason +
+                                      "。可以试试用 Excel 打开这个工作簿（Excel 会尝试修复），另存为新的 .xlsx "
+                                      "文件后再选择新文件（xl/worksheets/sheet1.xml）");
     }
 }
 
@@ -166,7 +171,8 @@ TEST(SheetReading, GridSizeIsCappedAgainstFarReferences) {
     ASSERT_TRUE(workbook.ok()) << workbook.message();
     auto sheet = workbook->readSheet("Sheet1");
     ASSERT_FALSE(sheet.ok());
-    EXPECT_NE(sheet.message().find("would exceed 1000 entries"), std::string::npos) << sheet.message();
+    EXPECT_EQ(sheet.message(), "工作表太大：读到单元格 XFD900000 时，单元格数将超过 1000 个。"
+                               "请删除工作表远处多余的内容后再试（xl/worksheets/sheet1.xml）");
 }
 
 }  // namespace

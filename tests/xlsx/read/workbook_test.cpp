@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 #include "package_builder.h"
 
 using namespace std::string_literals;
@@ -81,17 +85,22 @@ TEST(Workbook, SheetListFollowsTabOrderAndRelationships) {
 
     auto missing = workbook->readSheet("Nowhere");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.message(), "the workbook has no sheet named \"Nowhere\"");
+    EXPECT_EQ(missing.message(), "工作簿里没有名为“Nowhere”的工作表");
     auto lost = workbook->readSheet("Lost");
     ASSERT_FALSE(lost.ok());
-    EXPECT_NE(lost.message().find("relationship to its part is missing"), std::string::npos);
+    EXPECT_EQ(lost.message().rfind("工作表“Lost”已损坏：工作簿里找不到它的内容（缺少指向它的关系）。"
+                                   "可以试试用 Excel 打开这个工作簿（Excel 会尝试修复）",
+                                   0),
+              0u)
+        << lost.message();
 }
 
 TEST(Workbook, BrokenPackagesGiveOneClearError) {
     struct Case {
         const char* name;
         Parts parts;
-        const char* message;
+        const char* reason;  // what the user reads
+        const char* detail;  // the part, for a developer
     };
     Parts noWorkbook = workbookParts({"<sheetData/>"});
     noWorkbook.erase("xl/workbook.xml");
@@ -102,16 +111,22 @@ TEST(Workbook, BrokenPackagesGiveOneClearError) {
     Parts bomb = workbookParts({"<sheetData/>"}, testing::sharedStringsPart(""));
     bomb["xl/sharedStrings.xml"] = R"(<!DOCTYPE sst [<!ENTITY a "aaaa">]><sst>&a;</sst>)";
     const Case cases[] = {
-        {"workbook part missing", noWorkbook, "xl/workbook.xml: the workbook part named by _rels/.rels is missing"},
-        {"no package relationships", noRels, "the package names no workbook part"},
-        {"malformed workbook part", badXml, "xl/workbook.xml: malformed XML"},
-        {"entity declarations", bomb, "xl/sharedStrings.xml: malformed XML at byte 0: document type declarations"},
+        {"workbook part missing", noWorkbook, "工作簿已损坏：缺少工作簿部件，可以试试用 Excel 打开这个工作簿",
+         "（xl/workbook.xml）"},
+        {"no package relationships", noRels, "不是 .xlsx 工作簿：压缩包里没有工作簿内容", "（_rels/.rels 没有指明工作簿部件）"},
+        {"malformed workbook part", badXml, "工作簿已损坏：其中的一个部件不是有效的 XML。",
+         "（xl/workbook.xml，第 18 字节：end tag </workbook> does not match <sheets>）"},
+        {"entity declarations", bomb, "工作簿中的一个部件含有文档类型声明（DOCTYPE），出于安全考虑拒绝读取",
+         "（xl/sharedStrings.xml，第 0 字节）"},
     };
     for (const auto& c : cases) {
         const std::string bytes = packageBytes(c.parts);
         auto workbook = Workbook::openMemory(bytes);
         ASSERT_FALSE(workbook.ok()) << c.name;
-        EXPECT_NE(workbook.message().find(c.message), std::string::npos) << c.name << ": " << workbook.message();
+        const std::string& message = workbook.message();
+        EXPECT_EQ(message.rfind(c.reason, 0), 0u) << c.name << ": " << message;
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), std::strlen(c.detail))), c.detail)
+            << c.name << ": " << message;
     }
 }
 
@@ -125,27 +140,36 @@ TEST(Workbook, PartsThatInflateBeyondTheCapAreRefused) {
     ASSERT_TRUE(workbook.ok()) << workbook.message();
     auto sheet = workbook->readSheet("Sheet1");
     ASSERT_FALSE(sheet.ok());
-    EXPECT_NE(sheet.message().find("xl/worksheets/sheet1.xml: the part inflates to more than 65536 bytes"),
-              std::string::npos)
-        << sheet.message();
+    EXPECT_EQ(sheet.message(), "工作簿中的一个部件解压后超过 65536 字节，疑为恶意构造的文件（“压缩炸弹”），"
+                               "已拒绝读取（xl/worksheets/sheet1.xml）");
 }
 
 TEST(Workbook, NotAZipPackage) {
+    // A workbook in memory has no file name, so the reason comes alone.
     const std::pair<std::string, const char*> cases[] = {
-        {"plain text, not a workbook", "not a zip package"},
-        {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'), "Excel 97-2003 (.xls)"},
+        {"plain text, not a workbook",
+         "不是 .xlsx 工作簿：文件不是 zip 压缩包。如果它是其他格式的表格，请用 Excel 打开它，另存为“Excel 工作簿 (*.xlsx)”后再试"},
+        {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'),
+         "这是 Excel 97-2003 工作簿（.xls）或其他旧格式的文件，不是 .xlsx 工作簿。请用 Excel 打开它，另存为“Excel 工作簿 "
+         "(*.xlsx)”后再试"},
         {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0"s,
-         "encrypted (password-protected)"},
-        {"PK\x03\x04 and then nothing", "truncated or damaged"},
+         "工作簿已加密（设有打开密码），无法读取。请在 Excel 中去掉密码并保存后再试"},
+        {"PK\x03\x04 and then nothing",
+         "文件不完整或已损坏（找不到 zip 目录），可能没有下载或复制完整。请重新获取这个文件后再试"},
     };
     for (const auto& [bytes, message] : cases) {
         auto workbook = Workbook::openMemory(bytes);
         ASSERT_FALSE(workbook.ok());
-        EXPECT_NE(workbook.message().find(message), std::string::npos) << workbook.message();
+        EXPECT_EQ(workbook.message(), message);
     }
-    auto missing = Workbook::open(testing::temporaryPath("does-not-exist.xlsx"));
+    const std::string path = testing::temporaryPath("does-not-exist.xlsx");
+    auto missing = Workbook::open(path);
     ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.message().find("does not exist"), std::string::npos);
+    EXPECT_EQ(missing.message(), "无法读取“" + path + "”：文件不存在，请确认它没有被移动、改名或删除");
+    auto folder = Workbook::open(std::filesystem::temp_directory_path().string());
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.message(), "无法读取“" + std::filesystem::temp_directory_path().string() +
+                                    "”：这是一个文件夹，不是 Excel 工作簿");
 }
 
 TEST(Workbook, FormatDescriptionsAndPalette) {

@@ -77,7 +77,6 @@ TEST(XmlReader, TokenizesWhatWorkbookPartsUse) {
 
 TEST(XmlReader, RefusesMalformedXmlWithItsReason) {
     const Case cases[] = {
-        {"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", "DOCTYPE"},
         {"<r>&e;</r>", "undefined entity &e;"},
         {"<r>a & b</r>", "'&' that starts no entity"},
         {"<r>&#0;</r>", "invalid character reference"},
@@ -95,8 +94,13 @@ TEST(XmlReader, RefusesMalformedXmlWithItsReason) {
         std::string error;
         EXPECT_EQ(trace(c.xml, 5, &error), "ERROR") << c.xml;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.xml << " gave: " << error;
-        EXPECT_EQ(error.rfind("part.xml: ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("工作簿已损坏：其中的一个部件不是有效的 XML。", 0), 0u) << error;
+        EXPECT_NE(error.find("（part.xml，第 "), std::string::npos) << error;
     }
+    // A document type declaration could expand entities: refused for that reason.
+    std::string error;
+    EXPECT_EQ(trace("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", 5, &error), "ERROR");
+    EXPECT_EQ(error, "工作簿中的一个部件含有文档类型声明（DOCTYPE），出于安全考虑拒绝读取（part.xml，第 0 字节）");
 }
 
 TEST(XmlReader, CapsTheSizeOfOneToken) {

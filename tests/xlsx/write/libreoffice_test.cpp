@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "write_test_support.h"
@@ -14,6 +15,7 @@ namespace sw::xlsx {
 namespace {
 
 using testing::countOf;
+using testing::readZipEntry;
 using testing::ScratchDir;
 
 bool haveSoffice() {
@@ -50,6 +52,7 @@ void fillDiffLike(WorkbookWriter& wb) {
     ASSERT_TRUE(s->setText(1, 1, "Merged title").ok());
     ASSERT_TRUE(s->setText(1, 2, "  kept blanks  ").ok());
     ASSERT_TRUE(s->setText(2, 2, "changed <new> & more").ok());
+    ASSERT_TRUE(s->setText(3, 3, "0012").ok());  // a text that looks like a number
     ASSERT_TRUE(s->setStyle(2, 2, red).ok());
     ASSERT_TRUE(s->addComment(2, 2, noteOf("old text")).ok());
     ASSERT_TRUE(s->setColumnWidth(2, 2, 25).ok());
@@ -116,6 +119,13 @@ TEST(LibreOffice, OpensOurFilesAndSeesTextsFillsMergesAndComments) {
     EXPECT_NE(diffXml.find("fo:background-color=\"#ff0000\""), std::string::npos);
     EXPECT_EQ(countOf(diffXml, "<office:annotation"), 1u);
     EXPECT_NE(diffXml.find("old text"), std::string::npos);
+    // The sheet tells Excel to ignore "number stored as text"; LibreOffice loads
+    // it all the same and keeps the number-like text a text.
+    EXPECT_NE(readZipEntry(dir.file("diff.xlsx"), "xl/worksheets/sheet1.xml")
+                  ->find("<ignoredErrors><ignoredError sqref=\"A1:C3\" numberStoredAsText=\"1\"/></ignoredErrors>"),
+              std::string::npos);
+    EXPECT_TRUE(std::regex_search(diffXml, std::regex("office:value-type=\"string\"[^>]*>\\s*<text:p>0012</text:p>")));
+    EXPECT_FALSE(std::regex_search(diffXml, std::regex("office:value-type=\"(float|percentage|currency|date|time)\"")));
 
     const std::string manyXml = readFile(dir.file("out/many.fods"));
     ASSERT_FALSE(manyXml.empty());

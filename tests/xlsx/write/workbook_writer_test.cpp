@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "write_test_support.h"
 #include "xlsx/base/limits.h"
+#include "xlsx/read/workbook.h"
+#include "without_root.h"
 #include "xlsx/write/workbook_writer.h"
+#include "xlsx/write/zip_writer.h"
 
 namespace sw::xlsx {
 namespace {
@@ -458,6 +462,78 @@ TEST(Comments, ManyCommentsGetEnoughShapeIdBlocks) {
     EXPECT_EQ(countOf(comments, "<comment "), 2500u);
 }
 
+// --- the "number stored as text" warning -----------------------------------
+
+// The names of the worksheet element's children, in document order.
+std::vector<std::string> topLevelElements(const std::string& xml) {
+    std::vector<std::string> names;
+    int depth = 0;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        if (xml.compare(at, 2, "<?") == 0) continue;
+        const std::size_t close = xml.find('>', at);
+        const bool end = xml[at + 1] == '/';
+        const bool empty = xml[close - 1] == '/';
+        const std::size_t nameStart = at + (end ? 2 : 1);
+        const std::size_t nameEnd = xml.find_first_of(" />", nameStart);
+        if (end) {
+            --depth;
+            continue;
+        }
+        if (depth == 1) names.push_back(xml.substr(nameStart, nameEnd - nameStart));
+        if (!empty) ++depth;
+    }
+    return names;
+}
+
+// The children of CT_Worksheet in the order of its xsd:sequence (ECMA-376 Part 1, sml.xsd).
+const std::vector<std::string> kWorksheetOrder = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
+    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
+    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
+    "webPublishItems", "tableParts", "extLst"};
+
+TEST(IgnoredErrors, NumberStoredAsTextIsIgnoredFromA1ToTheLastUsedCell) {
+    WorkbookWriter wb;
+    WorksheetWriter* s = wb.sheet("Sheet1");
+    ASSERT_TRUE(s->setText(2, 3, "0012").ok());
+    ASSERT_TRUE(s->setText(5, 7, "3.14").ok());
+    ASSERT_TRUE(s->setText(3, 9, "1,234.50").ok());
+    ASSERT_TRUE(s->merge(*parseRangeReference("B3:C4")).ok());
+    ASSERT_TRUE(s->addComment(2, 3, oldTextComment("12")).ok());
+    ASSERT_TRUE(s->setRowHeight(20, 30).ok());  // a row without cells is not used
+    WorksheetWriter* empty = *wb.addSheet("Empty");
+    ASSERT_TRUE(empty->setColumnWidth(1, 1, 20).ok());
+    ScratchDir dir("ignored");
+    const std::string x = savedPart(wb, dir, "xl/worksheets/sheet1.xml");
+
+    EXPECT_NE(x.find("<ignoredErrors><ignoredError sqref=\"A1:E9\" numberStoredAsText=\"1\"/></ignoredErrors>"),
+              std::string::npos)
+        << x;
+    const std::vector<std::string> elements = topLevelElements(x);
+    EXPECT_EQ(elements, (std::vector<std::string>{"dimension", "sheetViews", "sheetFormatPr", "sheetData", "mergeCells",
+                                                  "pageMargins", "ignoredErrors", "legacyDrawing"}));
+    std::ptrdiff_t previous = -1;
+    for (const std::string& name : elements) {
+        const auto at = std::find(kWorksheetOrder.begin(), kWorksheetOrder.end(), name);
+        ASSERT_NE(at, kWorksheetOrder.end()) << name;
+        EXPECT_GT(at - kWorksheetOrder.begin(), previous) << name << " is out of the schema's order";
+        previous = at - kWorksheetOrder.begin();
+    }
+
+    // A sheet without cells has nothing to ignore.
+    const std::string emptyXml = *readZipEntry(dir.file("out.xlsx"), "xl/worksheets/sheet2.xml");
+    EXPECT_EQ(emptyXml.find("ignoredErrors"), std::string::npos);
+
+    // Our reader reads the sheet as before.
+    Result<Workbook> book = Workbook::open(dir.file("out.xlsx"));
+    ASSERT_TRUE(book.ok()) << book.message();
+    Result<SheetData> data = book->readSheet("Sheet1");
+    ASSERT_TRUE(data.ok()) << data.message();
+    EXPECT_EQ(data->rows, (TextGrid{{}, {}, {"", "0012"}, {}, {}, {}, {"", "", "", "", "3.14"}, {}, {"", "", "1,234.50"}}));
+}
+
 // --- saving ---------------------------------------------------------------
 
 TEST(Save, PathOf208BytesIsRefusedBeforeWriting) {
@@ -472,7 +548,7 @@ TEST(Save, PathOf208BytesIsRefusedBeforeWriting) {
     EXPECT_TRUE(wb.save(at207).ok());
     Status refused = wb.save(at208);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.message().find("208"), std::string::npos);
+    EXPECT_EQ(refused.message(), "保存路径太长（208 字节；208 字节及以上的路径不能使用）。请选择路径更短的输出目录后再试");
     EXPECT_FALSE(std::filesystem::exists(at208));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -493,14 +569,55 @@ TEST(Save, FailureNamesTheCauseAndKeepsWhatWasThere) {
     WorkbookWriter wb;
     Status missingDir = wb.save(dir.file("no/such/dir/out.xlsx"));
     EXPECT_FALSE(missingDir.ok());
-    EXPECT_NE(missingDir.message().find("does not exist"), std::string::npos);
+    EXPECT_EQ(missingDir.message(), "文件夹“" + dir.file("no/such/dir") + "”不存在。请选择其他输出目录后再试");
 
     // The target is a directory: refused, and the directory and its content are untouched.
     std::filesystem::create_directories(dir.path() / "taken.xlsx");
     { std::ofstream((dir.path() / "taken.xlsx" / "keep").string()) << "keep"; }
-    EXPECT_FALSE(wb.save(dir.file("taken.xlsx")).ok());
+    Status taken = wb.save(dir.file("taken.xlsx"));
+    EXPECT_EQ(taken.message(), "“" + dir.file("taken.xlsx") + "”是一个文件夹，不能保存为工作簿");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "taken.xlsx" / "keep"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Save, AFullDiskIsNamedAsSuch) {
+    // /dev/full refuses every write with "no space left on device".
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+    writer::ZipWriter zip;
+    ASSERT_TRUE(zip.open("/dev/full").ok());
+    zip.beginEntry("xl/worksheets/sheet1.xml", 1);
+    std::string block;
+    for (int i = 0; i < 200000; ++i) block += std::to_string(i * 7919 % 100003);  // little to compress away
+    zip.write(block);
+    zip.endEntry();
+    EXPECT_EQ(zip.finish().message(),
+              "磁盘已满，文件没有写完。请清理磁盘空间，或选择其他磁盘上的输出目录后再试");
+}
+
+TEST(Save, AFolderWithoutWritePermissionIsNamedAsSuchAndKeepsWhatWasThere) {
+    ScratchDir dir("readonly");
+    const std::string path = dir.file("out.xlsx");
+    { std::ofstream(path) << "old content"; }
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    WorkbookWriter wb;
+    ASSERT_TRUE(wb.sheet("Sheet1")->setText(1, 1, "new").ok());
+    Status saved;
+    bool applied = false;
+    {
+        sw::testing::WithoutRoot user;
+        applied = user.permissionsApply();
+        if (applied) saved = wb.save(path);
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (!applied) GTEST_SKIP() << "folder permissions do not apply here";
+    EXPECT_EQ(saved.message(), "无法保存“" + path +
+                                   "”：没有在这个文件夹中新建文件的权限。请选择其他输出目录，"
+                                   "或请管理员开放该文件夹的写入权限后再试");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Save, OutputIsDeterministic) {

@@ -1,0 +1,101 @@
+#include "compare/row_comparison.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compare/row_alignment.h"
+#include "compare/row_keys.h"
+
+namespace sw {
+
+namespace {
+
+using xlsx::TextGrid;
+
+RowAlignment alignGrids(const TextGrid& oldRows, const TextGrid& newRows) {
+    const std::vector<std::uint64_t> oldKeys = rowKeys(oldRows);
+    const std::vector<std::uint64_t> newKeys = rowKeys(newRows);
+    return alignRows(oldKeys, newKeys, [&](std::int32_t oldRow, std::int32_t newRow) {
+        return similarRows(oldRows[std::size_t(oldRow)], newRows[std::size_t(newRow)]);
+    });
+}
+
+// The index of the last step that has a new row; links.size() when none has.
+std::size_t lastNewLink(const std::vector<RowLink>& links) {
+    const auto last = std::find_if(links.rbegin(), links.rend(), [](RowLink l) { return l.newRow != kNoRow; });
+    return last == links.rend() ? links.size() : std::size_t(links.rend() - last) - 1;
+}
+
+// Walks the steps of an alignment in order. Deleted rows wait for the next new
+// row, whose first cell names them; those at the end go with the last new row.
+class AlignedWalk {
+public:
+    AlignedWalk(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log)
+        : oldRows_(oldRows), newRows_(newRows), diff_(diff), log_(log) {}
+
+    void run(const RowAlignment& alignment) {
+        const std::vector<RowLink>& links = alignment.links;
+        const std::size_t last = lastNewLink(links);
+        auto gap = alignment.positionalGaps.begin();
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (gap != alignment.positionalGaps.end() && gap->firstLink == i) notePositional(*gap++);
+            if (links[i].newRow == kNoRow) {
+                deletedRow(links[i].oldRow);
+                continue;
+            }
+            if (i == last)
+                for (std::size_t j = i + 1; j < links.size(); ++j) deleted_.push_back(links[j].oldRow);
+            newRow(links[i]);
+        }
+        // The new sheet has no row at all: its first cell names the deleted rows.
+        if (last == links.size() && !deleted_.empty()) {
+            const DeletedRows note{oldRows_, deleted_};
+            diff_.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
+        }
+    }
+
+private:
+    void notePositional(const PositionalGap& gap) {
+        const std::string line = "行对齐: 第 " + std::to_string(gap.firstNewRow + 1) + "–" +
+                                 std::to_string(gap.lastNewRow + 1) + " 行之间差异过多，按位置对比\n";
+        diff_.appendLine(line);
+        log_(line);
+    }
+
+    void deletedRow(std::int32_t oldRow) {
+        diff_.logDeletedRow(oldRows_[std::size_t(oldRow)], oldRow + 1);
+        deleted_.push_back(oldRow);
+    }
+
+    // A new row against its old row, or against an empty one when it was inserted.
+    void newRow(RowLink link) {
+        const DeletedRows note{oldRows_, deleted_};
+        const TextGrid::Row oldRow = link.oldRow == kNoRow ? TextGrid::Row() : oldRows_[std::size_t(link.oldRow)];
+        diff_.compareRows(oldRow, newRows_[std::size_t(link.newRow)], link.newRow + 1,
+                          deleted_.empty() ? nullptr : &note);
+        deleted_.clear();
+    }
+
+    const TextGrid& oldRows_;
+    const TextGrid& newRows_;
+    SheetDiff& diff_;
+    const LogSink& log_;
+    std::vector<std::int32_t> deleted_;
+};
+
+}  // namespace
+
+void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff) {
+    const std::size_t maxRow = std::max(oldRows.size(), newRows.size());
+    for (std::size_t r = 0; r < maxRow; ++r) {
+        const TextGrid::Row oldRow = r < oldRows.size() ? oldRows[r] : TextGrid::Row();
+        const TextGrid::Row newRow = r < newRows.size() ? newRows[r] : TextGrid::Row();
+        diff.compareRows(oldRow, newRow, static_cast<int>(r + 1));
+    }
+}
+
+void compareAligned(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log) {
+    AlignedWalk(oldRows, newRows, diff, log).run(alignGrids(oldRows, newRows));
+}
+
+}  // namespace sw
