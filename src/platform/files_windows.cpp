@@ -35,7 +35,12 @@ std::errc portableError(DWORD code) {
 std::error_code replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Write-through: the call returns once the move is on the disk.
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-    return std::make_error_code(portableError(GetLastError()));
+    const DWORD code = GetLastError();
+    // A folder in the target's place is refused as access denied; say what it is, as rename(2) does.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::is_a_directory);
+    return std::make_error_code(portableError(code));
 }
 
 }  // namespace sw::platform

@@ -185,8 +185,9 @@ TEST(CliCompare, AlignRowsFindsAnInsertedRowInsteadOfShiftedCells) {
     const std::vector<fs::path> dirs = runDirectories(dir / "aligned");
     ASSERT_EQ(dirs.size(), 1u);
     for (const auto& entry : fs::directory_iterator(dirs[0])) {
-        if (entry.path().extension() == ".txt")
+        if (entry.path().extension() == ".txt") {
             EXPECT_EQ(readFile(entry.path()), "\n=== 【新】Sheet1 << 【旧】Sheet1 ===\n[【新】Sheet1 << 【旧】Sheet1] A1:  → x\n");
+        }
     }
 }
 

@@ -40,6 +40,14 @@ TEST(PlatformFiles, ReplaceFilePutsTheNewFileInPlaceOfTheOld) {
         platform::replaceFile(platform::pathFromUtf8(fresh), platform::pathFromUtf8(target));
     EXPECT_EQ(failed, std::errc::no_such_file_or_directory);
     EXPECT_EQ(readBytes(target), "new\n");
+
+    // A folder in the target's place is named as one, and the new file stays.
+    const std::string folder = dir.utf8() + "/输出";
+    fs::create_directory(platform::pathFromUtf8(folder));
+    writeBytes(fresh, "new\n");
+    EXPECT_EQ(platform::replaceFile(platform::pathFromUtf8(fresh), platform::pathFromUtf8(folder)),
+              std::errc::is_a_directory);
+    EXPECT_EQ(readBytes(fresh), "new\n");
 }
 
 }  // namespace

@@ -72,8 +72,11 @@ std::vector<std::vector<std::string>> parseRows(const std::string& json) {
 
 TEST(WorkbookTexts, CommandLineRowsShowTheSameTexts) {
     const auto out = std::filesystem::temp_directory_path() / "sheetwise_numfmt_rows.json";
-    const std::string command = "\"" SHEETWISE_BINARY_DIR "/sheetwise-cli\" rows \"" + fixture("numerals.xlsx") +
-                                "\" Formats >\"" + out.string() + "\"";
+    std::string command = "\"" SHEETWISE_BINARY_DIR "/sheetwise-cli\" rows \"" + fixture("numerals.xlsx") +
+                          "\" Formats >\"" + out.string() + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd strips one pair of outer quotes
+#endif
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out, std::ios::binary);
     std::stringstream text;
