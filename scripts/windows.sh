@@ -36,7 +36,7 @@ echo "== the zip"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="sheetwise-$version-windows-x64"
 stage="$build/package/$name"
-rm -rf "$build/package" "$build/$name.zip"
+rm -rf "$build/package" "$build"/sheetwise-*-windows-x64.zip
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses"
 cp "$build/sheetwise.exe" "$build/sheetwise-cli.exe" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Runs sheetwise.exe from an unpacked zip under Wine on a virtual X server and drives one
-# comparison with xdotool: both workbooks through the file chooser, the output folder
-# "报表 2024" through the folder chooser, the start button, the "对比完成" dialog. Checks
-# the window's title and size, the two output files and the progress log on standard
-# output, and saves a screenshot of the main window.
+# comparison with xdotool: both workbooks through the file chooser, the start button,
+# the "对比完成" dialog. The program runs in a folder named "报表 2024", its default
+# output directory. Checks the window's title and size, the two output files and the
+# progress log on standard output, and saves a screenshot of the main window.
 #
 #   gui_check.sh ZIP [SCREENSHOT.png]
 #
-# The clicks go to where the buttons are in the 790 x 900 window; a changed layout
-# needs new coordinates below. The workbooks' names are ASCII: xdotool's Chinese
-# reaches Wine's own folder chooser but not Qt's file chooser (the command-line tests
-# cover Chinese input paths).
+# The buttons are found by their colour: the primary buttons ("上传", "开始对比") are
+# the only blue ones. The workbooks' names are ASCII: xdotool's Chinese reaches Wine's
+# own windows but not Qt's file chooser (the command-line tests cover Chinese inputs).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 zip=$(realpath "$1")
@@ -45,7 +44,7 @@ sleep 2
 
 # Wine's paths of the work folder: drive Z: is the Unix root.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-(cd "$app_dir" && exec "$WINE_LOADER" sheetwise.exe >"$work/stdout.bin" 2>"$work/stderr.txt") &
+(cd "$out" && exec "$WINE_LOADER" "$app_dir/sheetwise.exe" >"$work/stdout.bin" 2>"$work/stderr.txt") &
 app_pid=$!
 
 fail() { echo "gui check: $*" >&2; exit 1; }
@@ -67,22 +66,34 @@ other_window() {
   return 1
 }
 gone() { for _ in $(seq 30); do xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 1; done; return 1; }
-choose() {  # click at $1,$2 in the main window, then type $3 into the chooser that opens
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+# The middle of the first blue button met going down the window's column $1.
+blue_button_row() {
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop "1x900+$1+0" +repage -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \4/p' |
+    awk '$3 - $2 > 80 && !done { if (!start) start = $1; last = $1; next }
+         start { done = 1 }
+         END { if (start) print int((start + last) / 2) }'
+}
+choose() {  # click the blue button in column $1 of the main window, type $2 into the chooser
+  local row
+  row=$(blue_button_row "$1")
+  [ -n "$row" ] || fail "no button in column $1"
+  xdotool mousemove --window "$window" "$1" "$row" click 1
   local chooser
   chooser=$(other_window) || fail "no chooser opened"
   echo "chooser \"$(xdotool getwindowname "$chooser")\" opened"
   sleep 1
-  xdotool type --delay 40 "$3"
+  xdotool type --delay 40 "$2"
   xdotool key Return
   gone "$chooser" || fail "the chooser stayed open"
   sleep 1
 }
-choose 43 73 "$(winpath "$work/in/old.xlsx")"
-choose 432 73 "$(winpath "$work/in/new.xlsx")"
-choose 49 426 "$(winpath "$out")"
-
-xdotool mousemove --window "$window" 390 607 click 1
+choose 43 "$(winpath "$work/in/old.xlsx")"   # the old workbook's "上传"
+choose 432 "$(winpath "$work/in/new.xlsx")"  # the new workbook's
+start=$(blue_button_row 300)                  # "开始对比" spans the window, the others stop short
+[ -n "$start" ] || fail "no start button"
+xdotool mousemove --window "$window" 300 "$start" click 1
 # The busy indicator ("对比中") comes first, then the result dialog.
 done_dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^对比完成$' | head -n1) ||
   fail "no dialog \"对比完成\" after the start button: $(cat "$work/stdout.bin")"
