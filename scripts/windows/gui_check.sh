@@ -33,6 +33,9 @@ unzip -q "$zip" -d "$work/app"
 app_dir=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
 cp "$PROJECT_ROOT/tests/fixtures/compare/basic_old.xlsx" "$work/in/old.xlsx"
 cp "$PROJECT_ROOT/tests/fixtures/compare/basic_new.xlsx" "$work/in/new.xlsx"
+# One check at a time in the cached prefix: a check's end stops its Wine server.
+exec 9>"$WINDOWS_CACHE/wine-gui.lock"
+flock 9
 prepare_wine_prefix "$WINDOWS_CACHE/wine-gui"
 add_cjk_font_to_prefix
 
