@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "xlsx/numfmt/numfmt.h"
+#include "xlsx/numfmt/parse_steps.h"
 #include "xlsx/numfmt/render.h"
 #include "xlsx/numfmt/section.h"
 
@@ -14,6 +15,7 @@ using numfmt::SectionKind;
 struct FormatCode::Impl {
     numfmt::ParsedCode code;
     bool general = true;
+    bool textSection = false;
 };
 
 namespace {
@@ -101,12 +103,24 @@ bool isPlainGeneral(const numfmt::ParsedCode& code) {
            s.tokens[0].kind == numfmt::TokenKind::General;
 }
 
+// The section text cells are shown through: the fourth, or a last section of
+// text only; a plain "@" leaves the text as it is.
+bool changesText(const std::vector<Section>& sections) {
+    const Section* text = nullptr;
+    if (sections.size() == 4) text = &sections[3];
+    else if (!sections.empty() && sections.back().kind == SectionKind::Text) text = &sections.back();
+    if (text == nullptr) return false;
+    const bool plain = text->tokens.size() == 1 && text->tokens[0].kind == numfmt::TokenKind::Text;
+    return !plain;
+}
+
 }  // namespace
 
 FormatCode FormatCode::parse(std::string_view code) {
     FormatCode fc;
     fc.impl_->code = numfmt::parseCode(code);
     fc.impl_->general = code.empty() || isPlainGeneral(fc.impl_->code);
+    fc.impl_->textSection = !fc.impl_->general && changesText(fc.impl_->code.sections);
     return fc;
 }
 
@@ -122,6 +136,17 @@ FormatCode& FormatCode::operator=(const FormatCode& other) {
 }
 
 bool FormatCode::isGeneral() const { return !impl_ || impl_->general; }
+
+bool FormatCode::hasTextSection() const { return impl_ && impl_->textSection; }
+
+std::string withPlainTextSection(std::string_view code) {
+    if (!FormatCode::parse(code).hasTextSection()) return {};
+    std::vector<std::string_view> sections;
+    numfmt::splitSections(code, sections);
+    // The text section is always the last one.
+    const auto lastBegins = static_cast<std::size_t>(sections.back().data() - code.data());
+    return std::string(code.substr(0, lastBegins)) + "@";
+}
 
 std::string FormatCode::format(double value, bool date1904) const {
     if (isGeneral() || !std::isfinite(value)) return formatGeneral(value);

@@ -26,6 +26,11 @@ bool isOwnGeneralText(std::string_view stored);
 // The en-US code of a built-in format id; empty for General and unknown ids.
 std::string_view builtinFormatCode(int id);
 
+// The code with its text section (see FormatCode::hasTextSection) replaced
+// by a plain "@", everything else as written: a number's display text written
+// as text then shows as it is. Empty when the code has no such section.
+std::string withPlainTextSection(std::string_view code);
+
 // A parsed format code (ECMA-376 number format syntax, en-US texts). Parsing
 // never fails: a code that cannot be parsed (an open quote or bracket, more
 // than four sections, a malformed condition) behaves as General. Parse once
@@ -46,6 +51,9 @@ public:
     FormatCode& operator=(const FormatCode&);
 
     bool isGeneral() const;
+    // Whether text cells are shown through a section that changes their text:
+    // a fourth section, or a last section of text only, other than a plain "@".
+    bool hasTextSection() const;
     // The text a spreadsheet shows for `value` under this code; `date1904`
     // selects the workbook's 1904 date system for date and time sections.
     std::string format(double value, bool date1904) const;

@@ -7,8 +7,8 @@ namespace {
 
 constexpr std::size_t kMaxSections = 4;
 
-// Splits at ';' outside quotes, brackets and escapes. Returns false on an
-// unterminated quote or bracket.
+}  // namespace
+
 bool splitSections(std::string_view code, std::vector<std::string_view>& out) {
     std::size_t start = 0;
     std::size_t i = 0;
@@ -34,8 +34,6 @@ bool splitSections(std::string_view code, std::vector<std::string_view>& out) {
     out.push_back(code.substr(start));
     return true;
 }
-
-}  // namespace
 
 bool Condition::holds(double v) const {
     switch (op) {

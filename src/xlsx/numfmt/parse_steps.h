@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xlsx/numfmt/section.h"
 
@@ -13,6 +14,10 @@ namespace sw::xlsx::numfmt {
 
 inline constexpr std::string_view kChineseAm = "\u4e0a\u5348";  // 上午
 inline constexpr std::string_view kChinesePm = "\u4e0b\u5348";  // 下午
+
+// Splits at ';' outside quotes, brackets and escapes. Returns false on an
+// unterminated quote or bracket.
+bool splitSections(std::string_view code, std::vector<std::string_view>& out);
 
 // Fills the tokens, condition and locale flags of `sec`; false when the text
 // cannot be parsed (an open quote or bracket, a malformed condition).

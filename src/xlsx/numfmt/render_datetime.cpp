@@ -4,17 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "xlsx/numfmt/date_names.h"
 #include "xlsx/numfmt/numfmt.h"
 #include "xlsx/numfmt/render.h"
 
 namespace sw::xlsx::numfmt {
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> kDayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 constexpr std::string_view kChineseWeekPrefix = "\u661f\u671f";  // 星期
 constexpr std::array<std::string_view, 7> kChineseDayNames = {
@@ -124,21 +119,14 @@ void appendPart(const Token& t, const Section& sec, const Moment& m, TextBuffer&
             out += t.width == 1 ? era.letter : t.width == 2 ? era.initial : era.name;
             break;
         }
-        case TokenKind::Month: {
-            const std::string_view name = kMonthNames[static_cast<std::size_t>(m.date.month - 1)];
+        case TokenKind::Month:
             if (t.width <= 2) appendPadded(m.date.month, t.width, out);
-            else if (t.width == 3) out += name.substr(0, 3);
-            else if (t.width == 5) out += name.substr(0, 1);
-            else out += name;
+            else out += monthName(sec.dateNames, m.date.month, t.width);
             break;
-        }
-        case TokenKind::Day: {
-            const std::string_view name = kDayNames[static_cast<std::size_t>(m.weekday)];
+        case TokenKind::Day:
             if (t.width <= 2) appendPadded(m.date.day, t.width, out);
-            else if (t.width == 3) out += name.substr(0, 3);
-            else out += name;
+            else out += dayName(sec.dateNames, m.weekday, t.width);
             break;
-        }
         case TokenKind::Hour: {
             int h = m.hour;
             if (sec.twelveHour) h = h % 12 == 0 ? 12 : h % 12;

@@ -106,24 +106,31 @@ struct Fraction {
     double denominator = 1;
 };
 
-// The last continued-fraction convergent of x whose denominator fits; this is
-// the search spreadsheets use (0.3 gives 2/7 with one digit, 1.3 gives 1 1/3
-// because 1.3 - 1 lies just above 0.3).
+double distance(double x, const Fraction& f) { return std::fabs(x - f.numerator / f.denominator); }
+
+// The fraction closest to x among those whose denominator fits. Walking the
+// continued fraction of x, the closest one is the last convergent that fits
+// or, where the next convergent's denominator is too large, the largest
+// semiconvergent between them that still fits (0.3 with one digit: 2/7, which
+// the convergents 1/3 and 3/10 skip). A tie keeps the smaller denominator.
 Fraction bestFraction(double x, double maxDenominator) {
-    Fraction best{std::floor(x), 1};
-    double p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-    double b = x;
-    for (int step = 0; step < 64; ++step) {
+    Fraction before{1, 0};
+    Fraction last{std::floor(x), 1};
+    double rest = x - last.numerator;
+    for (int step = 0; step < 64 && rest > 0; ++step) {
+        const double b = 1 / rest;
         const double a = std::floor(b);
-        const double p = a * p1 + p0;
-        const double q = a * q1 + q0;
-        if (q > maxDenominator) break;
-        best = {p, q};
-        if (b - a < 1e-10) break;
-        b = 1 / (b - a);
-        p0 = p1, q0 = q1, p1 = p, q1 = q;
+        const Fraction next{a * last.numerator + before.numerator, a * last.denominator + before.denominator};
+        if (next.denominator > maxDenominator) {
+            const double k = std::floor((maxDenominator - before.denominator) / last.denominator);
+            const Fraction semi{before.numerator + k * last.numerator, before.denominator + k * last.denominator};
+            return k >= 1 && distance(x, semi) < distance(x, last) ? semi : last;
+        }
+        before = last;
+        last = next;
+        rest = b - a;
     }
-    return best;
+    return last;
 }
 
 Fraction fractionOf(const Section& sec, double x) {

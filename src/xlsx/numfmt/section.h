@@ -54,6 +54,9 @@ struct Token {
 
 enum class SectionKind : std::uint8_t { Number, Scientific, Fraction, DateTime, Text };
 
+// The language of month and day names: a locale tag's, English without one.
+enum class DateNames : std::uint8_t { English, Simplified, Traditional, Japanese, Korean };
+
 enum class Compare : std::uint8_t { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
 
 struct Condition {
@@ -93,6 +96,7 @@ struct Section {
     bool twelveHour = false;
     bool japaneseEra = false;  // [$-411] or an era part: e counts years of the era
     bool chineseLocale = false;  // [$-804] and the other Chinese locales: AM/PM as 上午/下午
+    DateNames dateNames = DateNames::English;  // mmm, mmmm, mmmmm, ddd, dddd
     // [DBNum1] to [DBNum3] under a Chinese locale tag, or under none (the
     // system's locale, taken to be Chinese): digits shown as Chinese numerals.
     Numerals numerals;

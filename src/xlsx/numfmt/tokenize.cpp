@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kChineseAmPm = "\u4e0a\u5348/\u4e0b\u5348";
 constexpr unsigned kJapanese = 0x411;
+constexpr unsigned kKorean = 0x412;
 constexpr unsigned kChineseFamily = 0x004;  // primary language of 0x804, 0x404, 0xC04, ...
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -31,8 +32,13 @@ bool containsIgnoreCase(std::string_view s, std::string_view word) {
     return false;
 }
 
+// "ja", "ja-JP", "JA-jp": the name's language part, letter case ignored.
+bool startsWithLanguage(std::string_view tag, std::string_view language) {
+    return startsWithIgnoreCase(tag, 0, language) && (tag.size() == language.size() || tag[language.size()] == '-');
+}
+
 // What the locale part of a [$text-locale] tag names.
-enum class LocaleTag : std::uint8_t { None, System, Japanese, Simplified, Traditional, Other };
+enum class LocaleTag : std::uint8_t { None, System, Japanese, Korean, Simplified, Traditional, Other };
 
 // A hexadecimal id (804, 0404, F800; only the low 16 bits, the language,
 // count) or a name (zh-CN, zh-Hant-TW, ja-JP).
@@ -43,6 +49,7 @@ LocaleTag classifyLocale(std::string_view tag) {
         const unsigned language = static_cast<unsigned>(id & 0xFFFF);
         if (language == 0xF800 || language == 0xF400) return LocaleTag::System;
         if (language == kJapanese) return LocaleTag::Japanese;
+        if (language == kKorean) return LocaleTag::Korean;
         if ((language & 0x3FF) != kChineseFamily) return LocaleTag::Other;
         const bool traditional = language == 0x0404 || language == 0x0C04 || language == 0x1404 || language == 0x7C04;
         return traditional ? LocaleTag::Traditional : LocaleTag::Simplified;
@@ -52,9 +59,20 @@ LocaleTag classifyLocale(std::string_view tag) {
                                  containsIgnoreCase(tag, "-mo") || containsIgnoreCase(tag, "-hant");
         return traditional ? LocaleTag::Traditional : LocaleTag::Simplified;
     }
-    if (tag.size() >= 2 && lower(tag[0]) == 'j' && lower(tag[1]) == 'a') return LocaleTag::Japanese;
+    if (startsWithIgnoreCase(tag, 0, "ja")) return LocaleTag::Japanese;
+    if (startsWithLanguage(tag, "ko")) return LocaleTag::Korean;
     if (containsIgnoreCase(tag, "x-sys")) return LocaleTag::System;
     return LocaleTag::Other;
+}
+
+DateNames dateNamesOf(LocaleTag tag) {
+    switch (tag) {
+        case LocaleTag::Simplified: return DateNames::Simplified;
+        case LocaleTag::Traditional: return DateNames::Traditional;
+        case LocaleTag::Japanese: return DateNames::Japanese;
+        case LocaleTag::Korean: return DateNames::Korean;
+        default: return DateNames::English;
+    }
 }
 
 // [DBNum1] to [DBNum3]: the numeral form; 0 for any other tag.
@@ -256,6 +274,7 @@ private:
                 locale_ = classifyLocale(rest.substr(dash + 1));
                 if (locale_ == LocaleTag::Japanese) section_.japaneseEra = true;
                 if (locale_ == LocaleTag::Simplified || locale_ == LocaleTag::Traditional) section_.chineseLocale = true;
+                section_.dateNames = dateNamesOf(locale_);
             }
             return true;
         }

@@ -37,6 +37,36 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"yyyy-mm-dd hh:mm", 2958465.9999999, "2958465.9999999"}, FormatCase{"yyyy-mm-dd", -1, "-1"},
         FormatCase{"h:mm", -0.5, "-0.5"}));
 
+// Month and day names follow the locale tag: Chinese, Japanese and Korean
+// names under theirs, English without a tag and under every other locale.
+constexpr double kSaturday = 45255;  // 2023-11-25
+
+class LocaleNames : public ::testing::TestWithParam<FormatCase> {};
+TEST_P(LocaleNames, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << GetParam(); }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocaleNames,
+    ::testing::Values(
+        FormatCase{"[$-804]mmmm", kSaturday, "十一月"}, FormatCase{"[$-804]mmm", kSaturday, "十一月"},
+        FormatCase{"[$-804]mmmmm", kSaturday, "十"}, FormatCase{"[$-804]dddd", kSaturday, "星期六"},
+        FormatCase{"[$-804]ddd", kSaturday, "周六"}, FormatCase{"[$-1004]ddd", kSaturday, "周六"},
+        FormatCase{"[$-zh-CN]yyyy\"年\"mmmm", kSaturday, "2023年十一月"},
+        FormatCase{"[$-zh-SG]mmm", kDay, "三月"}, FormatCase{"[$-zh-Hans]dddd", kDay, "星期三"},
+        FormatCase{"[$-404]ddd", kSaturday, "週六"}, FormatCase{"[$-C04]mmmm", kSaturday, "十一月"},
+        FormatCase{"[$-1404]dddd", kSaturday, "星期六"}, FormatCase{"[$-zh-TW]ddd", kDay, "週三"},
+        FormatCase{"[$-zh-HK]ddd", kDay, "週三"}, FormatCase{"[$-zh-MO]mmm", kDay, "三月"},
+        FormatCase{"[$-zh-Hant]dddd", kDay, "星期三"},
+        FormatCase{"[$-411]mmmm", kSaturday, "11月"}, FormatCase{"[$-411]mmm", kDay, "3月"},
+        FormatCase{"[$-411]ddd", kSaturday, "土"}, FormatCase{"[$-ja-JP]dddd", kSaturday, "土曜日"},
+        FormatCase{"[$-412]mmmm", kSaturday, "11월"}, FormatCase{"[$-412]mmmmm", kSaturday, "1"},
+        FormatCase{"[$-412]ddd", kSaturday, "토"}, FormatCase{"[$-ko-KR]dddd", kSaturday, "토요일"},
+        // Chinese numerals on top of the names
+        FormatCase{"[DBNum1][$-804]yyyy\"年\"mmmm", kSaturday, "二○二三年十一月"},
+        FormatCase{"[DBNum1][$-804]d\"日\" ddd", kSaturday, "二十五日 周六"},
+        // untagged, the system's locale and other locales: English
+        FormatCase{"mmmm dddd", kSaturday, "November Saturday"}, FormatCase{"[$-409]ddd mmm", kSaturday, "Sat Nov"},
+        FormatCase{"[$-407]mmmm", kSaturday, "November"}, FormatCase{"[$-F800]dddd", kSaturday, "Saturday"},
+        FormatCase{"[DBNum1]mmmm", kSaturday, "November"}));
+
 class TimesAndElapsed : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(TimesAndElapsed, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << GetParam(); }
 INSTANTIATE_TEST_SUITE_P(

@@ -71,14 +71,14 @@ TEST_P(Fractions, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << Ge
 INSTANTIATE_TEST_SUITE_P(
     Cases, Fractions,
     ::testing::Values(
-        FormatCase{"# ?/?", 1, "1    "}, FormatCase{"# ?/?", -1.2, "-1 1/5"}, FormatCase{"# ?/?", 12.3, "12 1/3"},
-        FormatCase{"# ?/?", 123.45, "123 4/9"}, FormatCase{"# ?/?", -123.456, "-123 1/2"},
+        FormatCase{"# ?/?", 1, "1    "}, FormatCase{"# ?/?", -1.2, "-1 1/5"}, FormatCase{"# ?/?", 12.3, "12 2/7"},
+        FormatCase{"# ?/?", 123.45, "123 4/9"}, FormatCase{"# ?/?", -123.456, "-123 4/9"},
         FormatCase{"# ?/?", 1234.567, "1234 4/7"}, FormatCase{"# ?/?", 0.3, " 2/7"},
-        FormatCase{"# ?/?", 1.3, "1 1/3"}, FormatCase{"# ?/?", 2.3, "2 2/7"}, FormatCase{"# ?/?", 5.25, "5 1/4"},
+        FormatCase{"# ?/?", 1.3, "1 2/7"}, FormatCase{"# ?/?", 2.3, "2 2/7"}, FormatCase{"# ?/?", 5.25, "5 1/4"},
         FormatCase{"# ?/?", 0.99, "1    "}, FormatCase{"# ?/?", 0, "0    "},
         FormatCase{"# ?\?/??", 1, "1      "}, FormatCase{"# ?\?/??", -1.2, "-1  1/5 "},
         FormatCase{"# ?\?/??", 12.3, "12  3/10"}, FormatCase{"# ?\?/??", -12.34, "-12 17/50"},
-        FormatCase{"# ?\?/??", 123.45, "123  9/20"}, FormatCase{"# ?\?/??", -123.456, "-123 26/57"},
+        FormatCase{"# ?\?/??", 123.45, "123  9/20"}, FormatCase{"# ?\?/??", -123.456, "-123 31/68"},
         FormatCase{"# ?\?/??", 1234.567, "1234 55/97"}, FormatCase{"# ?\?/??", 12345.6789, "12345 55/81"},
         FormatCase{"# ??\?/???", -123.456, "-123  57/125"}, FormatCase{"# ??\?/???", -1234.5678, "-1234  67/118"},
         FormatCase{"# ??\?/???", -12345.67891, "-12345 573/844"},
@@ -99,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"0 0/0", 0, "0 0/1"}, FormatCase{"# 0/0", 0, " 0/1"}, FormatCase{"0 0/0", -2, "-2 0/1"},
         FormatCase{"0 0/0", 2.96, "3 0/1"}, FormatCase{"0 0/4", 1, "1 0/4"}, FormatCase{"0 ?/?", 1, "1    "},
         FormatCase{"# ?\?/??", -3, "-3      "}));
+
+// The closest fraction is often no convergent of the value but a fraction
+// between the last two (a semiconvergent): 0.7 with one digit is 5/7, not the
+// convergent 2/3.
+class ClosestFractions : public ::testing::TestWithParam<FormatCase> {};
+TEST_P(ClosestFractions, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << GetParam(); }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosestFractions,
+    ::testing::Values(
+        FormatCase{"# ?/?", 2.7, "2 5/7"}, FormatCase{"# ?/?", 5.27, "5 2/7"}, FormatCase{"# ?/?", -3.93, "-3 8/9"},
+        FormatCase{"?/?", 0.27, "2/7"}, FormatCase{"# ?\?/??", 1.27, "1 17/63"}, FormatCase{"# ?\?/??", 0.777, " 73/94"},
+        FormatCase{"# ?\?/??", 10.4142135623, "10 41/99"}, FormatCase{"?\?/??", 3.14159265358979, "311/99"},
+        FormatCase{"# ??\?/???", 2.123, "2 100/813"}, FormatCase{"# ??\?/???", 0.7071067812, " 577/816"}));
 
 class Scientific : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(Scientific, Render) { EXPECT_EQ(render(GetParam()), GetParam().text) << GetParam(); }
