@@ -2,37 +2,43 @@
 
 #include <algorithm>
 
+#include "xlsx/numfmt/numfmt.h"
+
 namespace sw {
 
 StyleCarrier::StyleCarrier(const xlsx::Workbook& source, xlsx::WorkbookWriter& target,
                            const xlsx::Fill& highlightFill, int highlightStyleId)
     : source_(source), target_(target), highlightFill_(highlightFill), highlightStyleId_(highlightStyleId) {
     const std::size_t count = static_cast<std::size_t>(std::max(source.styleCount(), 0));
-    plain_.assign(count, -1);
-    highlighted_.assign(count, -1);
+    for (std::vector<int>& memo : memos_) memo.assign(count, -1);
 }
 
-int StyleCarrier::plain(int sourceId) {
-    if (sourceId <= 0 || static_cast<std::size_t>(sourceId) >= plain_.size()) return 0;
-    int& memo = plain_[static_cast<std::size_t>(sourceId)];
-    if (memo < 0) memo = create(sourceId, false);
+int StyleCarrier::plain(int sourceId, bool numberText) { return memoized(sourceId, false, numberText); }
+
+int StyleCarrier::highlighted(int sourceId, bool numberText) { return memoized(sourceId, true, numberText); }
+
+int StyleCarrier::memoized(int sourceId, bool withHighlight, bool numberText) {
+    std::vector<int>& memos = memos_[(withHighlight ? 2 : 0) + (numberText ? 1 : 0)];
+    if (sourceId <= 0 || static_cast<std::size_t>(sourceId) >= memos.size())
+        return withHighlight ? highlightStyleId_ : 0;
+    int& memo = memos[static_cast<std::size_t>(sourceId)];
+    if (memo < 0) memo = create(sourceId, withHighlight, numberText);
     return memo;
 }
 
-int StyleCarrier::highlighted(int sourceId) {
-    if (sourceId <= 0 || static_cast<std::size_t>(sourceId) >= highlighted_.size()) return highlightStyleId_;
-    int& memo = highlighted_[static_cast<std::size_t>(sourceId)];
-    if (memo < 0) memo = create(sourceId, true);
-    return memo;
-}
-
-int StyleCarrier::create(int sourceId, bool withHighlight) {
+int StyleCarrier::create(int sourceId, bool withHighlight, bool numberText) {
     const int fallback = withHighlight ? highlightStyleId_ : 0;
     const xlsx::Style* description = source_.style(sourceId);
     if (description == nullptr) return fallback;
     // Theme and palette colours mean nothing in the diff workbook: carry them as rgb.
     xlsx::Style style = xlsx::resolveColors(*description, source_.palette());
     if (withHighlight) style.fill = highlightFill_;
+    if (numberText) {
+        const xlsx::NumFmt& numFmt = style.numFmt;
+        std::string code = xlsx::withPlainTextSection(
+            numFmt.code.empty() ? xlsx::builtinFormatCode(numFmt.id) : std::string_view(numFmt.code));
+        if (!code.empty()) style.numFmt.code = std::move(code);
+    }
     const Result<int> created = target_.createStyle(style);
     return created ? *created : fallback;
 }
@@ -56,7 +62,8 @@ void copySheetData(const xlsx::SheetData& src, xlsx::WorksheetWriter& dst, Style
         src.rows[static_cast<std::size_t>(row - 1)].viewsInto(entries);
         (void)dst.setTexts(1, row, entries);
         for (int col = 1; col <= static_cast<int>(entries.size()); ++col)
-            if (const int styleId = styles.plain(src.styleIdAt(col, row)); styleId != 0)
+            if (const int styleId = styles.plain(src.styleIdAt(col, row), src.isNumberUnderTextSection(col, row));
+                styleId != 0)
                 (void)dst.setStyle(col, row, styleId);
     }
 }

@@ -2,6 +2,7 @@
 // The format-preserving copy of a sheet of the new workbook into the diff workbook:
 // column widths, row heights, merged ranges, and every cell's text and format.
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,14 @@ namespace sw {
 
 // Carries formats of one source workbook into one diff workbook, creating each
 // diff format once: a memo per source format id, one for the plain copy and one
-// for the copy with its fill replaced by the highlight fill.
+// for the copy with its fill replaced by the highlight fill, each also for a
+// number's display text.
+//
+// The diff workbook holds every cell as text. A number's display text written
+// under a format with a text section would be shown through that section
+// again ("<1.50>" under 0.00;-0.00;0;"<"@">"), so for such a cell
+// (`numberText`) the format's text section is replaced by a plain "@". A text
+// cell keeps the format as it is: its text section applies as in the source.
 class StyleCarrier {
 public:
     StyleCarrier(const xlsx::Workbook& source, xlsx::WorkbookWriter& target, const xlsx::Fill& highlightFill,
@@ -23,22 +31,23 @@ public:
     // The diff format of a source format id. 0 when the id is 0, unknown, or
     // its description cannot be created in the diff workbook (the cell then
     // keeps no format of its own).
-    int plain(int sourceId);
+    int plain(int sourceId, bool numberText = false);
 
     // The source format with its whole fill replaced by the highlight fill.
     // The highlight format when the id is 0, unknown, or cannot be created,
     // so a changed cell always shows the highlight.
-    int highlighted(int sourceId);
+    int highlighted(int sourceId, bool numberText = false);
 
 private:
-    int create(int sourceId, bool withHighlight);
+    int memoized(int sourceId, bool withHighlight, bool numberText);
+    int create(int sourceId, bool withHighlight, bool numberText);
 
     const xlsx::Workbook& source_;
     xlsx::WorkbookWriter& target_;
     xlsx::Fill highlightFill_;
     int highlightStyleId_;
-    std::vector<int> plain_;        // -1 = not made yet
-    std::vector<int> highlighted_;  // -1 = not made yet
+    // Per source id, -1 = not made yet; indexed by 2 * withHighlight + numberText.
+    std::array<std::vector<int>, 4> memos_;
 };
 
 // Fills `dstSheet` from an already read sheet of the carrier's source workbook.

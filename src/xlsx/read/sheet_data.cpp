@@ -27,6 +27,12 @@ int SheetData::styleIdAt(int col, int row) const {
     return 0;
 }
 
+bool SheetData::isNumberUnderTextSection(int col, int row) const {
+    if (row < 1 || static_cast<std::size_t>(row) > numbersUnderTextSections.size()) return false;
+    const auto& cols = numbersUnderTextSections[static_cast<std::size_t>(row - 1)];
+    return std::binary_search(cols.begin(), cols.end(), col);
+}
+
 int SheetData::columnCount() const { return maxColumn; }
 
 double SheetData::columnWidth(int col) const {

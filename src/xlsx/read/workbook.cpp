@@ -23,6 +23,7 @@ struct Workbook::Impl {
     // Number formats parsed once per distinct code; each style id points at its code.
     std::vector<FormatCode> formats;
     std::vector<int> formatOfStyle;
+    std::vector<char> textSectionOfStyle;  // empty when no format has a text section
 
     Impl(ZipPackage pkg, const ReadLimits& lim) : package(std::move(pkg)), limits(lim) {}
 
@@ -66,6 +67,20 @@ struct Workbook::Impl {
             }
             formatOfStyle[i] = found->second;
         }
+        markTextSections();
+    }
+
+    void markTextSections() {
+        textSectionOfStyle.assign(formatOfStyle.size(), 0);
+        bool any = false;
+        for (std::size_t i = 0; i < formatOfStyle.size(); ++i) {
+            const int format = formatOfStyle[i];
+            if (format >= 0 && formats[static_cast<std::size_t>(format)].hasTextSection()) {
+                textSectionOfStyle[i] = 1;
+                any = true;
+            }
+        }
+        if (!any) textSectionOfStyle.clear();
     }
 
     const SheetInfo* findSheet(std::string_view name) const {
@@ -108,6 +123,7 @@ Result<SheetData> Workbook::readSheet(std::string_view name) const {
     rendering.sharedStrings = &impl_->sharedStrings;
     rendering.formats = &impl_->formats;
     rendering.formatOfStyle = &impl_->formatOfStyle;
+    if (!impl_->textSectionOfStyle.empty()) rendering.textSectionOfStyle = &impl_->textSectionOfStyle;
     rendering.date1904 = impl_->workbook.date1904;
     return parseWorksheet(**stream, sheet->partPath, rendering, impl_->limits);
 }

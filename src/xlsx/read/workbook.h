@@ -41,6 +41,11 @@ public:
     // Height of a row in points: its own, else the default when the sheet marks it custom, else 15.
     double rowHeight(int row) const;
 
+    // Whether the cell holds a number (or date) under a format with a text
+    // section: its text is the number's display text, which that section
+    // would show differently if it were written as text.
+    bool isNumberUnderTextSection(int col, int row) const;
+
     // Merged ranges in the order of the sheet, as written there ("A1:C3").
     const std::vector<std::string>& mergedRanges() const { return merged_; }
 
@@ -60,6 +65,7 @@ public:
     std::vector<int> rowStyles;                     // [row-1]; 0 when the row has no customFormat
     std::vector<double> rowHeights;                 // [row-1]; 0 when the row has no height of its own
     std::vector<ColumnSpec> columns;                // in file order
+    std::vector<std::vector<int>> numbersUnderTextSections;  // [row-1]: columns, ascending
     double defaultColumnWidth = 0;                  // sheetFormatPr@defaultColWidth, 0 when absent
     double defaultRowHeight = 15;                   // sheetFormatPr@defaultRowHeight
     bool defaultRowHeightCustom = false;            // sheetFormatPr@customHeight

@@ -291,6 +291,7 @@ private:
             break;
         case CellType::Date:
             if (const auto serial = isoDateSerial(trimmed(value), rendering_.date1904)) {
+                noteNumberUnderTextSection();
                 return place(render(formatOfStyle(), *serial));
             }
             shown = value;
@@ -298,6 +299,7 @@ private:
         case CellType::Number: {
             const std::string_view number = trimmed(value);
             if (number.empty()) break;
+            noteNumberUnderTextSection();
             const int format = formatOfStyle();
             // Most General numbers are stored as they are shown: no need to
             // read them into a double and write them back.
@@ -309,6 +311,26 @@ private:
         }
         if (shown.empty() && !hasFormula_) return {};
         return place(shown);
+    }
+
+    // Numbers under a format with a text section are noted, so that their
+    // copy, written as text, can carry the format without that section.
+    void noteNumberUnderTextSection() {
+        const std::vector<char>* flags = rendering_.textSectionOfStyle;
+        if (flags == nullptr) return;
+        const int style = styleId_ != 0 ? styleId_ : sheet_.styleIdAt(col_, row_);
+        if (style <= 0 || static_cast<std::size_t>(style) >= flags->size() || !(*flags)[static_cast<std::size_t>(style)])
+            return;
+        auto& marks = sheet_.numbersUnderTextSections;
+        const auto rowIndex = static_cast<std::size_t>(row_ - 1);
+        if (marks.size() <= rowIndex) marks.resize(rowIndex + 1);
+        auto& cols = marks[rowIndex];
+        if (cols.empty() || cols.back() < col_) {
+            cols.push_back(col_);
+            return;
+        }
+        const auto at = std::lower_bound(cols.begin(), cols.end(), col_);  // a cell out of order
+        if (*at != col_) cols.insert(at, col_);
     }
 
     // The current cell's number format: an index in rendering_.formats, or -1 for General.

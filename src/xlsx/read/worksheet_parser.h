@@ -19,6 +19,9 @@ struct CellRendering {
     const SharedStrings* sharedStrings = nullptr;
     const std::vector<FormatCode>* formats = nullptr;  // distinct non-General codes
     const std::vector<int>* formatOfStyle = nullptr;   // style id -> index in formats, -1 = General
+    // Style id -> its format has a text section (FormatCode::hasTextSection);
+    // null when no style's has one.
+    const std::vector<char>* textSectionOfStyle = nullptr;
     bool date1904 = false;
 };
 
