@@ -38,9 +38,9 @@ void SheetDiff::compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newR
 
 // The changed cell's format, then its comment.
 void SheetDiff::markChange(int col, int row, std::string_view oldVal, const DeletedRows* deletedBefore) {
-    const int styleId = settings_.keepOriginalFormat
-                            ? styles_.highlighted(cmpSheet_.styleIdAt(col, row), cmpSheet_.isNumberUnderTextSection(col, row))
-                            : settings_.highlightStyleId;
+    const bool numberText = cmpSheet_.isNumberUnderTextSection(col, row);
+    const int styleId = settings_.keepOriginalFormat ? styles_.highlighted(cmpSheet_.styleIdAt(col, row), numberText)
+                                                     : settings_.highlightStyleId;
     (void)out_.setStyle(col, row, styleId);
     if (deletedBefore != nullptr) (void)out_.addComment(col, row, deletedRowsComment(*deletedBefore, oldVal));
     else if (settings_.showOldInComment && !oldVal.empty()) (void)out_.addComment(col, row, oldTextComment(oldVal));
