@@ -19,10 +19,10 @@ struct CellRendering {
     const SharedStrings* sharedStrings = nullptr;
     const std::vector<FormatCode>* formats = nullptr;  // distinct non-General codes
     const std::vector<int>* formatOfStyle = nullptr;   // style id -> index in formats, -1 = General
+    bool date1904 = false;
     // Style id -> its format has a text section (FormatCode::hasTextSection);
     // null when no style's has one.
     const std::vector<char>* textSectionOfStyle = nullptr;
-    bool date1904 = false;
 };
 
 // Positions come from the r attributes; a row or cell without one follows the

@@ -97,6 +97,34 @@ TEST(SheetReading, NumberFormatsApplyThroughTheCellsStyle) {
     EXPECT_EQ(data->rows, (TextGrid{{"1.0", "50.00%", "1.04", "2.5"}}));
 }
 
+// Numbers and dates under a format with a text section are noted, whichever
+// format applies (the cell's own, its row's, its column's); texts, booleans
+// and numbers under other formats are not.
+TEST(SheetReading, NotesNumbersUnderAFormatWithATextSection) {
+    const std::string styles =
+        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.00;-0.00;0;&quot;&lt;&quot;@&quot;&gt;&quot;"/>)"
+        R"(</numFmts><cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="2"/></cellXfs></styleSheet>)";
+    OneSheet sheet(R"(<cols><col min="4" max="4" style="1"/></cols><sheetData>)"
+                   R"(<row r="1"><c r="A1" s="1"><v>1.5</v></c><c r="B1" s="1" t="s"><v>0</v></c>)"
+                   R"(<c r="C1" s="2"><v>2</v></c><c r="D1"><v>3</v></c><c r="E1" s="1" t="b"><v>1</v></c></row>)"
+                   R"(<row r="2" s="1" customFormat="1"><c r="A2"><v>4</v></c>)"
+                   R"(<c r="B2" s="1" t="d"><v>2021-03-04</v></c><c r="C2" s="1" t="str"><f>X</f><v>x</v></c>)"
+                   R"(<c r="E2" s="1"><v>5</v></c><c r="D2" s="1"><v>6</v></c></row></sheetData>)",
+                   sharedStringsPart("<si><t>t</t></si>"), styles);
+    auto data = sheet.read();
+    ASSERT_TRUE(data.ok()) << data.message();
+    const std::pair<const char*, bool> cells[] = {
+        {"A1", true},  {"B1", false}, {"C1", false}, {"D1", true},  {"E1", false},
+        {"A2", true},  {"B2", true},  {"C2", false}, {"D2", true},  {"E2", true},  // D2 came after E2
+    };
+    for (const auto& [ref, noted] : cells) {
+        const int col = ref[0] - 'A' + 1;
+        const int row = ref[1] - '0';
+        EXPECT_EQ(data->isNumberUnderTextSection(col, row), noted) << ref;
+    }
+}
+
 TEST(SheetReading, BadCellsNameThePartAndTheCell) {
     const std::pair<const char*, std::string> cases[] = {
         {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "单元格地址 XFE1 超出了工作表的范围"},
