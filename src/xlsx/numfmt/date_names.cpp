@@ -28,7 +28,10 @@ constexpr Days kEnglishDays = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thur
 constexpr Days kEnglishShortDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // Chinese months are written in numerals, the same in both scripts; mmm
-// shows the same name as mmmm (十一月 for both under [$-804]).
+// shows the same name as mmmm (十一月 for both under [$-804]). Short day
+// names are those of current Windows (周六, 週六); older versions showed the
+// bare numeral (六). No record of Excel under [$-404] was found: its names
+// are Windows' Traditional Chinese ones.
 constexpr Months kChineseMonths = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                    "七月", "八月", "九月", "十月", "十一月", "十二月"};
 constexpr Days kChineseDays = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
