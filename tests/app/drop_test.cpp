@@ -1,5 +1,6 @@
 // Workbooks dropped on the window and named on the command line: where they
 // land, the log, the highlight while dragging, and what is refused.
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -66,7 +67,9 @@ protected:
         return enter.isAccepted();
     }
 
+    // As a real drag does: enters, then drops.
     void drop(const std::vector<std::string>& paths, std::optional<WorkbookSide> side) {
+        dragOver(paths, side);
         const auto data = urls(paths);
         QDropEvent event(spot(side), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(app->myWindow, &event);
