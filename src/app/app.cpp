@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "app/busy_indicator.h"
+#include "app/file_drop.h"
+#include "app/preferences.h"
 #include "app/qt_translation.h"
 #include "platform/console.h"
 #include "platform/file_manager.h"
@@ -84,6 +86,8 @@ std::unique_ptr<ExcelCompareApp> NewExcelCompareApp(float w, float h, AppService
     app->myWindow->resize(qRound(w + 40), qRound(h));
     app->logRich = makeLogBox();
     app->initUI();
+    rememberChoices(*app);
+    acceptFileDrops(*app);
     return app;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,6 +44,8 @@ struct AppServices {
     Clock clock;                                          // the system clock when empty
     QStringList translationDirs;  // where Qt's Chinese texts are looked for; qtTranslationDirs() when empty
 };
+
+enum class WorkbookSide { Old, New };
 
 class ExcelCompareApp {
 public:
@@ -91,7 +94,7 @@ public:
     // log box without moving the box's cursor or scroll position.
     void appendLog(std::string_view text);
     // The start button: checks, then the comparison off the UI thread behind a
-    // modal busy indicator, then the outcome on the UI thread.
+    // modal progress dialog that can cancel it, then the outcome on the UI thread.
     void compareFunc();
     bool runInProgress() const { return runInProgress_; }
     // The result dialog of a successful run.
@@ -111,6 +114,12 @@ public:
     void addSheetPair();
     void removeSheetPair(int index);
     QPushButton* makeClearBtn(QPlainTextEdit* entry, std::vector<std::string*> clearVars);
+    // Takes a workbook as that side's "上传" does once a file was chosen: the same
+    // checks, log lines and default pair.
+    void takeWorkbook(WorkbookSide side, const std::string& path);
+    // Files dropped on the window or named on the command line (file_drop.cpp).
+    void takeDroppedFiles(const std::vector<std::string>& paths, std::optional<WorkbookSide> target);
+    void openWith(const std::vector<std::string>& paths);
     void chooseOutDir();
     void clearOutDir();
     void clearLog();
@@ -123,6 +132,8 @@ private:
     explicit ExcelCompareApp(AppServices services);
 
     void chooseWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select, std::vector<std::string>& sheets);
+    void takeWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select, std::vector<std::string>& sheets,
+                      const std::string& path);
     void appendToLogBox(const QString& text);
     void finishCompare(const PreparedRun& run, const Status& result);
 
@@ -134,6 +145,7 @@ private:
     char qtArg0_[10] = "sheetwise";
     char* qtArgv_[2] = {qtArg0_, nullptr};
     BusyIndicator* busy_ = nullptr;
+    std::unique_ptr<RunControl> control_;  // of the latest run; outlives its worker
     bool runInProgress_ = false;
     std::thread worker_;
 };

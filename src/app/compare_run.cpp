@@ -1,7 +1,7 @@
 // The start button: the checks and the markers come from the shared run logic;
-// the comparison itself runs on a worker thread while a modal busy indicator
-// blocks the window, so the window keeps repainting and the log box fills as
-// the comparison writes.
+// the comparison itself runs on a worker thread while a modal progress dialog
+// blocks the window, so the window keeps repainting, the log box fills as the
+// comparison writes and the dialog's bar moves; its cancel button stops the run.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -36,13 +36,18 @@ void ExcelCompareApp::compareFunc() {
     outLogFile = outcome.run->inputs.outLogFile;
 
     runInProgress_ = true;
-    busy_ = new BusyIndicator(myWindow);
-    busy_->show();
-
     if (worker_.joinable()) worker_.join();
     // Every message posted below, and the final outcome after them, reaches the
     // window in the order written: they share one queue to the UI thread.
     QObject* ui = myWindow;
+    control_ = std::make_unique<RunControl>([this, ui](const RunProgress& progress) {
+        QMetaObject::invokeMethod(
+            ui, [this, progress] { if (busy_) busy_->showProgress(progress); }, Qt::QueuedConnection);
+    });
+    outcome.run->inputs.control = control_.get();
+    busy_ = new BusyIndicator(myWindow, [control = control_.get()] { control->cancel(); });
+    busy_->show();
+
     worker_ = std::thread([this, ui, run = std::move(*outcome.run)] {
         const LogSink workerLog = [this, ui](std::string_view text) {
             platform::writeStdout(text);
@@ -63,6 +68,15 @@ void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result
     runInProgress_ = false;
 
     const LogSink log = [this](std::string_view text) { appendLog(text); };
+    if (control_->stopped()) {
+        const CancelReport report = control_->report();
+        if (!report.outputsWritten) {
+            outExcelFile.clear();
+            outLogFile.clear();
+        }
+        finishCancelledRun(run, report, log, services_.clock);
+        return;
+    }
     if (!result) dialogs().showError(myWindow, result.message());
     finishRun(run, result, log, services_.clock);
     if (result) Success();

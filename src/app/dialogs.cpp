@@ -7,10 +7,11 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+#include "app/preferences.h"
+#include "utils/ui_utils.h"
+
 namespace sw {
 namespace {
-
-std::string toStd(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool isWorkbookName(const QString& name) { return name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
 
@@ -33,17 +34,21 @@ class QtDialogs final : public Dialogs {
 public:
     ChooserAnswer chooseWorkbook(QWidget* parent) override {
         const std::unique_ptr<QFileDialog> dialog = makeWorkbookChooser(parent);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return std::optional<std::string>{};
+        const QString lastFolder = rememberedFolder(kWorkbookChooser);
+        if (!lastFolder.isEmpty()) dialog->setDirectory(lastFolder);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        rememberFolder(kWorkbookChooser, dialog->directory().absolutePath());
+        if (!accepted || dialog->selectedFiles().isEmpty()) return std::optional<std::string>{};
         const QString path = dialog->selectedFiles().front();
         if (!isWorkbookName(path)) return makeError("请选择 .xlsx 文件");
-        return std::optional<std::string>{toStd(path)};
+        return std::optional<std::string>{utils::PathFromQt(path)};
     }
 
     ChooserAnswer chooseFolder(QWidget* parent) override {
-        const QString path = QFileDialog::getExistingDirectory(parent);
+        const QString path = QFileDialog::getExistingDirectory(parent, QString(), rememberedFolder(kFolderChooser));
         if (path.isEmpty()) return std::optional<std::string>{};
-        return std::optional<std::string>{toStd(path)};
+        rememberFolder(kFolderChooser, path);
+        return std::optional<std::string>{utils::PathFromQt(path)};
     }
 
     void showError(QWidget* parent, const std::string& message) override {

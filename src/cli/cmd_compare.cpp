@@ -11,6 +11,7 @@
 #include "compare/compare.h"
 #include "compare/run.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -27,6 +28,9 @@ struct CompareOptions {
     bool noFormat = false;
     bool alignRows = false;
 };
+
+// What a shell gives a program that SIGINT ended.
+constexpr int kCancelledExit = 130;
 
 int failWith(const std::string& message) {
     platform::writeStderr(message + '\n');
@@ -89,7 +93,17 @@ int runCompare(const CompareOptions& options) {
     const PrepareOutcome prepared = prepareRun(request, log, clock);
     if (!prepared.run) return failWith(prepared.errorMessage);
 
-    const Status result = CompareFlexibleSheetPairs(prepared.run->inputs, log);
+    // Ctrl+C stops the comparison at the next row; what was finished is kept.
+    RunControl control;
+    const platform::InterruptCatcher catcher(control.cancelFlag());
+    PreparedRun run = *prepared.run;
+    run.inputs.control = &control;
+    const Status result = CompareFlexibleSheetPairs(run.inputs, log);
+    if (control.stopped()) {
+        finishCancelledRun(run, control.report(), log, clock);
+        platform::writeStderr("已取消\n");
+        return kCancelledExit;
+    }
     if (!result) failWith(result.message());  // the window's dialog comes before its error line
     finishRun(*prepared.run, result, log, clock);
     return result ? 0 : 1;

@@ -76,9 +76,14 @@ public:
     void comparePair(const SheetPair& pair);
     int totalDiffCount() const { return totalDiffCount_; }
     const std::string& logText() const { return allLog_; }
+    // A cancel request was seen; the pair it came in has left nothing behind.
+    bool cancelled() const { return in_.control != nullptr && in_.control->cancelRequested(); }
+    const std::vector<std::string>& finishedPairs() const { return finished_; }
 
 private:
     WorksheetWriter& outputSheet(const SheetPair& pair);
+    Result<SheetData> readSheet(const Workbook& book, const std::string& name, int side) const;
+    void dropOutputSheet();
     void freeBeside(SheetData oldSheet, SheetData newSheet);
 
     const CompareInputs& in_;
@@ -94,14 +99,17 @@ private:
     int totalDiffCount_ = 0;
     std::string allLog_;
     std::vector<std::future<void>> freeing_;  // joined when the comparison ends
+    std::string outputName_;                  // of the latest pair; empty when it went nowhere
+    std::vector<std::string> finished_;
 };
 
 void Comparison::comparePair(const SheetPair& pair) {
     log_("\n正在对比: " + pair.DisplayName + " ...\n");
     // The two sheets are parsed side by side; their messages keep their order.
-    std::future<Result<SheetData>> cmpReading = startBeside([&] { return cmp_.readSheet(pair.CmpSheet); });
-    Result<SheetData> srcSheet = src_.readSheet(pair.SrcSheet);
+    std::future<Result<SheetData>> cmpReading = startBeside([&] { return readSheet(cmp_, pair.CmpSheet, 1); });
+    Result<SheetData> srcSheet = readSheet(src_, pair.SrcSheet, 0);
     Result<SheetData> cmpSheet = cmpReading.get();
+    if (cancelled()) return;
     if (!srcSheet) {
         log_("读取源 Excel Sheet '" + pair.SrcSheet + "' 失败: " + srcSheet.message() + "\n");
         return;
@@ -120,15 +128,24 @@ void Comparison::comparePair(const SheetPair& pair) {
 
     SheetDiff diff(pair.DisplayName, *cmpSheet, out, styles_,
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+    const std::size_t rowCount = in_.alignRows ? cmpSheet->rows.size()
+                                               : std::max(srcSheet->rows.size(), cmpSheet->rows.size());
+    if (in_.control != nullptr) diff.watch(in_.control, rowCount);
     if (in_.alignRows)
         compareAligned(srcSheet->rows, cmpSheet->rows, diff, log_);
     else
         comparePositional(srcSheet->rows, cmpSheet->rows, diff);
+    if (cancelled()) {
+        dropOutputSheet();
+        freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
+        return;
+    }
     const int sheetDiffCount = diff.count();
     log_("Sheet对 '" + pair.DisplayName + "' 差异数: " + std::to_string(sheetDiffCount) + "\n");
     allLog_ += "\n=== " + pair.DisplayName + " ===\n";
     allLog_ += diff.log();
     totalDiffCount_ += sheetDiffCount;
+    finished_.push_back(pair.DisplayName);
     freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
 }
 
@@ -141,7 +158,21 @@ WorksheetWriter& Comparison::outputSheet(const SheetPair& pair) {
     } else if (Result<WorksheetWriter*> added = diff_.addSheet(name)) {
         out = *added;
     }
+    outputName_ = out != nullptr ? out->name() : std::string();
     return out != nullptr ? *out : nowhere_;
+}
+
+Result<SheetData> Comparison::readSheet(const Workbook& book, const std::string& name, int side) const {
+    RunControl* control = in_.control;
+    if (control == nullptr) return book.readSheet(name);
+    return book.readSheet(name, [control, side](std::uint64_t done, std::uint64_t total) {
+        return control->readBytes(side, done, total);
+    });
+}
+
+void Comparison::dropOutputSheet() {
+    if (!outputName_.empty()) (void)diff_.removeSheet(outputName_);
+    outputName_.clear();
 }
 
 // Freeing millions of texts takes a while: done on another thread, it overlaps the
@@ -161,6 +192,33 @@ Result<xlsx::Fill> highlightFill(const std::string& colorCode) {
     fill.patternType = "solid";
     fill.fgColor = xlsx::Color::rgb(*argb);
     return fill;
+}
+
+Status saveWatched(WorkbookWriter& diff, const std::string& path, RunControl* control, bool cancellable) {
+    if (control == nullptr) return diff.save(path);
+    return diff.save(path, [control, cancellable](std::uint64_t row, std::uint64_t rowCount) {
+        return control->wroteRow(row, rowCount, cancellable);
+    });
+}
+
+Status stopped(RunControl& control, CancelReport report) {
+    control.markStopped(std::move(report));
+    return makeError("已取消");
+}
+
+// After a cancel: the pairs finished before it are saved as a whole run's are;
+// a second cancel no longer stops that save. Without a finished pair nothing is written.
+Status keepFinishedPairs(const CompareInputs& in, const LogSink& log, const Comparison& comparison,
+                         WorkbookWriter& diff) {
+    CancelReport report{comparison.finishedPairs(), false};
+    if (report.finishedPairs.empty()) return stopped(*in.control, std::move(report));
+    log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
+    if (Status saved = saveWatched(diff, in.outExcelFile, in.control, false); !saved)
+        return fail(log, "保存差异 Excel 文件失败: " + saved.message());
+    if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)
+        return fail(log, "写入日志 TXT 文件失败: " + written.message());
+    report.outputsWritten = true;
+    return stopped(*in.control, std::move(report));
 }
 
 }  // namespace
@@ -185,11 +243,19 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
 
     log("开始灵活对比 " + std::to_string(in.sheetPairs.size()) + " 个Sheet对..\n");
     Comparison comparison(in, log, *src, *cmp, diff, *fill, *styleID);
-    for (const SheetPair& pair : in.sheetPairs) comparison.comparePair(pair);
+    const int pairCount = static_cast<int>(in.sheetPairs.size());
+    for (int i = 0; i < pairCount && !comparison.cancelled(); ++i) {
+        const SheetPair& pair = in.sheetPairs[std::size_t(i)];
+        if (in.control != nullptr) in.control->beginPair(i + 1, pairCount, pair.DisplayName);
+        comparison.comparePair(pair);
+    }
+    if (comparison.cancelled()) return keepFinishedPairs(in, log, comparison, diff);
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
 
-    if (Status saved = diff.save(in.outExcelFile); !saved)
+    if (Status saved = saveWatched(diff, in.outExcelFile, in.control, true); !saved) {
+        if (in.control != nullptr && in.control->cancelRequested()) return stopped(*in.control, {});
         return fail(log, "保存差异 Excel 文件失败: " + saved.message());
+    }
     if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)
         return fail(log, "写入日志 TXT 文件失败: " + written.message());
     return {};

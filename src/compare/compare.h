@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compare/run_control.h"
 #include "compare/sheet_pair.h"
 #include "xlsx/base/result.h"
 
@@ -26,6 +27,9 @@ struct CompareInputs {
     bool alignRows = false;
     std::string outExcelFile;
     std::string outLogFile;
+    // Hears the progress and may cancel the run; none when null. A cancelled run
+    // keeps the pairs finished before it and returns an error; see RunControl::stopped.
+    RunControl* control = nullptr;
 };
 
 // Runs the whole comparison; on failure the error's message is the text that was logged.

@@ -45,4 +45,9 @@ PrepareOutcome prepareRun(const RunRequest& request, const LogSink& log, const C
 // on success logs the two paths and the end marker.
 void finishRun(const PreparedRun& run, const Status& compareResult, const LogSink& log, const Clock& clock);
 
+// After a comparison that stopped on a cancel request (RunControl::stopped):
+// logs what was kept and the cancel marker; removes the run's directory when
+// nothing was written into it.
+void finishCancelledRun(const PreparedRun& run, const CancelReport& report, const LogSink& log, const Clock& clock);
+
 }  // namespace sw

@@ -13,6 +13,7 @@ SheetDiff::SheetDiff(std::string_view displayName, const xlsx::SheetData& cmpShe
 
 void SheetDiff::compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
                             const DeletedRows* deletedBefore) {
+    if (control_ != nullptr && !control_->comparedRow(std::uint64_t(row), rowCount_)) return;
     if (!settings_.showOldInComment) deletedBefore = nullptr;
     const std::size_t maxCol = std::max(oldRow.size(), newRow.size());
     for (std::size_t c = 0; c < maxCol; ++c) {

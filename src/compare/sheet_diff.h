@@ -7,6 +7,7 @@
 
 #include "compare/copy_sheet.h"
 #include "compare/diff_comments.h"
+#include "compare/run_control.h"
 #include "xlsx/read/text_grid.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
@@ -30,6 +31,12 @@ public:
     void compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
                      const DeletedRows* deletedBefore = nullptr);
 
+    // Reports each compared row to `control`; once it is cancelled, compareRows does nothing.
+    void watch(RunControl* control, std::uint64_t rowCount) {
+        control_ = control;
+        rowCount_ = rowCount;
+    }
+
     // An old row gone from the new sheet: one log line, its non-empty texts counted.
     void logDeletedRow(xlsx::TextGrid::Row oldRow, int oldRowNumber);
 
@@ -49,6 +56,8 @@ private:
     MarkSettings settings_;
     std::string log_;
     int count_ = 0;
+    RunControl* control_ = nullptr;
+    std::uint64_t rowCount_ = 0;
 };
 
 }  // namespace sw

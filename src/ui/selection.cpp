@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/preferences.h"
 #include "ui/sheet_widgets.h"
 #include "utils/excel.h"
 #include "utils/ui_utils.h"
@@ -52,8 +53,19 @@ void ExcelCompareApp::chooseWorkbook(std::string& file, QPlainTextEdit* entry, S
         return;
     }
     if (!answer->has_value()) return;  // cancelled
+    takeWorkbook(file, entry, select, sheets, **answer);
+}
 
-    file = **answer;
+void ExcelCompareApp::takeWorkbook(WorkbookSide side, const std::string& path) {
+    if (side == WorkbookSide::Old)
+        takeWorkbook(srcFile, srcEntry, currentSrcSheetSelect, srcSheets, path);
+    else
+        takeWorkbook(cmpFile, cmpEntry, currentCmpSheetSelect, cmpSheets, path);
+}
+
+void ExcelCompareApp::takeWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select,
+                                   std::vector<std::string>& sheets, const std::string& path) {
+    file = path;
     entry->setPlainText(qs(file));
     auto names = utils::GetSheets(file);
     if (!names) {
@@ -126,11 +138,13 @@ void ExcelCompareApp::chooseOutDir() {
     if (!answer->has_value()) return;
     outDir = **answer;
     outDirEntry->setPlainText(qs(outDir));
+    rememberOutDir(outDir);
 }
 
 void ExcelCompareApp::clearOutDir() {
     outDir.clear();
     outDirEntry->clear();
+    rememberOutDir(outDir);
 }
 
 }  // namespace sw

@@ -121,6 +121,12 @@ std::pair<QPlainTextEdit*, QWidget*> MakeWideMultiLineEntry(const QString& defau
     return {entry, holder};
 }
 
+std::string PathFromQt(const QString& path, QChar separator) {
+    QString native = path;
+    if (separator != QLatin1Char('/')) native.replace(QLatin1Char('/'), separator);
+    return native.toUtf8().toStdString();
+}
+
 QColor ParseHexColor(std::string_view s) {
     if (!s.empty() && s.front() == '#') s.remove_prefix(1);
     if (s.size() != 6) return QColor(0, 0, 0, 255);

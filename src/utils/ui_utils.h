@@ -3,6 +3,7 @@
 // fixed-size path boxes and the colour swatch row.
 
 #include <QColor>
+#include <QDir>
 #include <QPushButton>
 #include <QString>
 #include <functional>
@@ -14,6 +15,10 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace utils {
+
+// A path Qt handed over (it always writes "/") as the program keeps paths:
+// UTF-8 with the system's separators, so every box and log line shows one kind.
+std::string PathFromQt(const QString& path, QChar separator = QDir::separator());
 
 // A text drawn in opaque white and bold at a pixel size of its own; not a label,
 // so it takes no focus and the palette cannot recolour it.

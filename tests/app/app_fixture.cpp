@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <random>
 
@@ -22,6 +23,10 @@ void AppTest::SetUp() {
     tempDir = std::filesystem::temp_directory_path() /
               ("sheetwise_app_test_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(tempDir);
+    // Every test starts without remembered choices and never touches the user's.
+    const QString config = QString::fromStdU16String((tempDir / "config").u16string());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, {}, {}});
 }
 

@@ -1,5 +1,6 @@
 // Renders the main window with a comparison prepared (the two sample workbooks,
-// two pairs) into a PNG, offscreen: `app_screenshot OUT.png`. The samples are
+// two pairs) into a PNG, offscreen: `app_screenshot OUT.png [PROGRESS.png]`; the
+// second picture is the progress dialog of a run comparing the second pair. The samples are
 // chosen from copies in $HOME/报表, so that the picture shows no build machine's
 // paths; the README's picture is made with HOME=/home/user.
 #include <QApplication>
@@ -8,9 +9,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/busy_indicator.h"
 #include "ui/sheet_widgets.h"
 
 namespace {
@@ -56,13 +60,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: app_screenshot OUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: app_screenshot OUT.png [PROGRESS.png]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
+    // The pictures show the start state, whatever choices this machine remembers.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const QString folder = QDir::homePath() + QStringLiteral("/报表");
     const SampleCopies samples(folder);
     auto dialogs = std::make_shared<ScriptedDialogs>();
@@ -79,5 +86,13 @@ int main(int argc, char** argv) {
     app->addSheetPair();
     // Scroll bars show or hide in queued calls after the layout settles.
     for (int round = 0; round < 3; ++round) QApplication::processEvents();
-    return app->myWindow->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    if (!app->myWindow->grab().save(QString::fromLocal8Bit(argv[1]))) return 1;
+    if (argc == 2) return 0;
+
+    sw::BusyIndicator progress(app->myWindow, {});
+    const sw::SheetPair& pair = app->sheetPairs.back();
+    progress.showProgress(sw::RunProgress{2, 2, pair.DisplayName, sw::RunStage::Comparing, 0.62});
+    progress.show();
+    for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    return progress.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

@@ -57,3 +57,25 @@ TEST(MakeWideMultiLineEntryTest, DisabledWrappingBoxInAFixedHolder) {
 
 }  // namespace
 }  // namespace utils
+
+namespace utils {
+namespace {
+
+// Qt writes "/" on every system; the program keeps the system's separators, so the
+// file boxes show the same kind as the output folder.
+TEST(PathFromQtTest, TakesTheSystemSeparator) {
+    struct Case {
+        QString path;
+        QChar separator;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"C:/Users/王/报表 2024/旧.xlsx", '\\', "C:\\Users\\王\\报表 2024\\旧.xlsx"},
+                          Case{"//server/共享/a.xlsx", '\\', "\\\\server\\共享\\a.xlsx"},
+                          Case{"/home/用户/报表 2024/旧.xlsx", '/', "/home/用户/报表 2024/旧.xlsx"}}) {
+        EXPECT_EQ(PathFromQt(c.path, c.separator), c.expected) << c.expected;
+    }
+    EXPECT_EQ(PathFromQt(QStringLiteral("a/b")), QDir::toNativeSeparators(QStringLiteral("a/b")).toStdString());
+}
+
+}  // namespace
+}  // namespace utils

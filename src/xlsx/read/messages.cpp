@@ -80,6 +80,7 @@ std::string workbookPartMissing(std::string_view part) {
 }
 
 std::string partMissing(std::string_view part) { return damagedPart("缺少其中的一个部件", part); }
+std::string readingStopped() { return "已取消"; }
 
 std::string partEncrypted(std::string_view part) {
     return "工作簿中的部件已加密，无法读取。请在 Excel 中去掉密码并保存后再试（" + str(part) + "）";

@@ -33,6 +33,8 @@ std::string workbookPartMissing(std::string_view part);
 
 // --- the parts inside ---
 std::string partMissing(std::string_view part);
+// The reader's watcher asked it to stop.
+std::string readingStopped();
 std::string partEncrypted(std::string_view part);
 std::string partCannotOpen(std::string_view part, std::string_view detail);
 std::string partCannotRead(std::string_view part, std::string_view detail);

@@ -113,12 +113,16 @@ Result<Workbook> Workbook::openMemory(std::string_view bytes, const ReadLimits& 
 
 const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->workbook.sheets; }
 
-Result<SheetData> Workbook::readSheet(std::string_view name) const {
+Result<SheetData> Workbook::readSheet(std::string_view name) const { return readSheet(name, ReadWatcher()); }
+
+Result<SheetData> Workbook::readSheet(std::string_view name, const ReadWatcher& watcher) const {
     const SheetInfo* sheet = impl_->findSheet(name);
     if (!sheet) return makeError(messages::noSuchSheet(name));
     if (sheet->partPath.empty()) return makeError(messages::sheetPartUnlinked(sheet->name));
     auto stream = impl_->package.openPart(sheet->partPath);
     if (!stream) return stream.error();
+    if (watcher)
+        *stream = std::make_unique<WatchedSource>(std::move(*stream), impl_->package.partSize(sheet->partPath), watcher);
     CellRendering rendering;
     rendering.sharedStrings = &impl_->sharedStrings;
     rendering.formats = &impl_->formats;

@@ -12,6 +12,7 @@
 #include "xlsx/base/style.h"
 #include "xlsx/read/read_limits.h"
 #include "xlsx/read/text_grid.h"
+#include "xlsx/read/watched_source.h"
 
 namespace sw::xlsx {
 
@@ -90,6 +91,8 @@ public:
 
     // A sheet found by name with letter case ignored.
     Result<SheetData> readSheet(std::string_view name) const;
+    // The same, telling `watcher` of the sheet part's bytes inflated; it may stop the reading.
+    Result<SheetData> readSheet(std::string_view name, const ReadWatcher& watcher) const;
 
     // The description of a format id; nullptr when the id does not exist.
     const Style* style(int id) const;

@@ -257,3 +257,17 @@ Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partNa
 }
 
 }  // namespace sw::xlsx
+
+namespace sw::xlsx {
+
+std::uint64_t ZipPackage::partSize(std::string_view partName) const {
+    const auto found = impl_->entries.find(normalisePartName(partName));
+    if (found == impl_->entries.end()) return 0;
+    std::lock_guard lock(impl_->shared.zip);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(impl_->archive, found->second, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return 0;
+    return stat.size;
+}
+
+}  // namespace sw::xlsx

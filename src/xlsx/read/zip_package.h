@@ -31,6 +31,8 @@ public:
     bool contains(std::string_view partName) const;
     // An inflating stream over one part; error when it is missing or unreadable.
     Result<std::unique_ptr<ByteSource>> openPart(std::string_view partName) const;
+    // The size a part declares once inflated; 0 when it is missing or declares none.
+    std::uint64_t partSize(std::string_view partName) const;
 
 private:
     struct Impl;

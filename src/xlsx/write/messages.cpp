@@ -86,6 +86,7 @@ std::string pathTooLong(std::size_t bytes) {
 }
 
 std::string noPath() { return "没有指定保存位置"; }
+std::string saveStopped() { return "已取消"; }
 
 std::string targetIsFolder(std::string_view path) {
     return "“" + str(path) + "”是一个文件夹，不能保存为工作簿";

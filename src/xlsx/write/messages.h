@@ -35,6 +35,8 @@ std::string tooManyFormats();
 // --- saving ---
 std::string pathTooLong(std::size_t bytes);
 std::string noPath();
+// The save's watcher asked it to stop.
+std::string saveStopped();
 std::string targetIsFolder(std::string_view path);
 std::string folderMissing(std::string_view folder);
 std::string noTemporaryName(std::string_view folder);

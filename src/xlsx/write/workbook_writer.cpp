@@ -1,5 +1,6 @@
 #include "xlsx/write/workbook_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -74,11 +75,18 @@ struct WorkbookWriter::Impl {
     void addSheet(std::string_view name) {
         sheets.push_back(std::make_unique<Worksheet>(std::string(name), strings, styles));
     }
-    void writePackage(ZipWriter& zip) const;
+    // False when the watcher stopped it.
+    bool writePackage(ZipWriter& zip, const SaveWatcher& watcher) const;
 };
 
-void WorkbookWriter::Impl::writePackage(ZipWriter& zip) const {
+bool WorkbookWriter::Impl::writePackage(ZipWriter& zip, const SaveWatcher& watcher) const {
     constexpr int kSmallPartLevel = 6;
+    std::uint64_t rowCount = 0;
+    std::uint64_t rowsWritten = 0;
+    for (const auto& sheet : sheets) rowCount += sheet->rows().size();
+    bool stopped = false;
+    std::function<bool()> rowWritten;
+    if (watcher) rowWritten = [&] { return !(stopped = !watcher(++rowsWritten, rowCount)); };
     std::vector<SheetPart> parts;
     int commentParts = 0;
     for (const auto& sheet : sheets) {
@@ -93,9 +101,11 @@ void WorkbookWriter::Impl::writePackage(ZipWriter& zip) const {
         const std::string n = std::to_string(i + 1);
         WorksheetPartOptions options;
         options.selected = i == 0;
+        options.rowWritten = rowWritten;
         if (parts[i].commentsNumber != 0) options.legacyDrawingRelId = kLegacyDrawingRelId;
         writePart(zip, "xl/worksheets/sheet" + n + ".xml", compressionLevel,
                   [&](XmlOut& out) { writeWorksheetXml(out, *sheets[i], options); });
+        if (stopped) return false;
         if (parts[i].commentsNumber != 0) {
             writePart(zip, "xl/worksheets/_rels/sheet" + n + ".xml.rels", kSmallPartLevel,
                       [&](XmlOut& out) { writeSheetRelationships(out, parts[i].commentsNumber); });
@@ -115,6 +125,7 @@ void WorkbookWriter::Impl::writePackage(ZipWriter& zip) const {
                   [&](XmlOut& out) { writeVmlDrawing(out, sheet, nextIdBlock); });
         nextIdBlock += vmlIdBlocksNeeded(sheet.commentsInSheetOrder().size());
     }
+    return true;
 }
 
 WorkbookWriter::WorkbookWriter() : impl_(std::make_unique<Impl>()) { impl_->addSheet("Sheet1"); }
@@ -167,7 +178,18 @@ void WorkbookWriter::setCompressionLevel(int level) {
     impl_->compressionLevel = level < 1 ? 1 : level > 9 ? 9 : level;
 }
 
-Status WorkbookWriter::save(const std::string& path) {
+Status WorkbookWriter::removeSheet(std::string_view name) {
+    auto& sheets = impl_->sheets;
+    const auto found = std::find_if(sheets.begin(), sheets.end(),
+                                    [&](const auto& sheet) { return sw::text::equalsIgnoreCase(sheet->name(), name); });
+    if (found == sheets.end()) return makeError(messages::noSuchSheet(name));
+    sheets.erase(found);
+    return {};
+}
+
+Status WorkbookWriter::save(const std::string& path) { return save(path, SaveWatcher()); }
+
+Status WorkbookWriter::save(const std::string& path, const SaveWatcher& watcher) {
     if (path.size() > kMaxSavePathBytes) {
         return makeError(messages::pathTooLong(path.size()));
     }
@@ -180,10 +202,15 @@ Status WorkbookWriter::save(const std::string& path) {
 
     Result<fs::path> temp = temporaryPathBeside(target);
     if (!temp) return temp.error();
+    bool stopped = false;
     Status saved = [&]() -> Status {
         ZipWriter zip;
         if (Status opened = zip.open(*temp); !opened) return opened;
-        impl_->writePackage(zip);
+        if (!impl_->writePackage(zip, watcher)) {
+            stopped = true;
+            (void)zip.finish();
+            return makeError(messages::saveStopped());
+        }
         return zip.finish();
     }();
     if (saved) {
@@ -192,6 +219,7 @@ Status WorkbookWriter::save(const std::string& path) {
     }
     if (!saved) {
         fs::remove(*temp, ec);
+        if (stopped) return saved;
         return makeError(messages::cannotSave(path, saved.message()));
     }
     return {};

@@ -2,6 +2,7 @@
 // Building a workbook in memory and saving it once as .xlsx.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,6 +92,12 @@ public:
     // Refuses a path of 208 bytes or more before writing anything; writes a temporary
     // file beside the target and renames it over the target at the end.
     Status save(const std::string& path);
+    // The same, telling `watcher` of every worksheet row written out of the total;
+    // false stops the save, which then removes what it had written.
+    using SaveWatcher = std::function<bool(std::uint64_t rowsWritten, std::uint64_t rowCount)>;
+    Status save(const std::string& path, const SaveWatcher& watcher);
+    // Drops a worksheet with all it holds; refused for an unknown name.
+    Status removeSheet(std::string_view name);
 
     // The zlib level of the large parts (sheets, shared strings, comments), 1..9.
     // Saving waits on deflate. On the 2-million-cell benchmark level 2 takes about

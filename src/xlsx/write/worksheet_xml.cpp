@@ -131,7 +131,7 @@ void writeRow(std::string& buf, const Worksheet::Row& row, const std::vector<std
     buf += "</row>";
 }
 
-void writeSheetData(XmlOut& out, const Worksheet& sheet) {
+void writeSheetData(XmlOut& out, const Worksheet& sheet, const std::function<bool()>& rowWritten) {
     if (sheet.rows().empty()) {
         out.raw("<sheetData/>");
         return;
@@ -141,6 +141,7 @@ void writeSheetData(XmlOut& out, const Worksheet& sheet) {
     for (const auto& row : sheet.rows()) {
         writeRow(out.buffer(), row, letters);
         out.flushIfFull();
+        if (rowWritten && !rowWritten()) return;
     }
     out.raw("</sheetData>");
 }
@@ -174,7 +175,7 @@ void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartO
     writeSheetViews(out, options.selected);
     out.raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
     writeCols(out, sheet);
-    writeSheetData(out, sheet);
+    writeSheetData(out, sheet, options.rowWritten);
     writeMergeCells(out, sheet);
     out.raw("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>");
     writeIgnoredErrors(out, used);

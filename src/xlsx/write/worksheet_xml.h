@@ -1,6 +1,7 @@
 #pragma once
 // xl/worksheets/sheetN.xml
 
+#include <functional>
 #include <string>
 
 namespace sw::xlsx::writer {
@@ -11,6 +12,8 @@ class XmlOut;
 struct WorksheetPartOptions {
     bool selected = false;            // the sheet the workbook opens on
     std::string legacyDrawingRelId;   // the note shapes' relationship; empty without comments
+    // Called after each row; false stops the sheet data there (the part is then unusable).
+    std::function<bool()> rowWritten;
 };
 
 void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options);

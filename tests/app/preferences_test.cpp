@@ -1,0 +1,96 @@
+// Choices kept between starts: restored on the next start, saved at once, and
+// left aside when they no longer hold.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+#include "app/preferences.h"
+#include "app_fixture.h"
+
+namespace sw::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text(const fs::path& path) {
+    const auto utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+class PreferencesTest : public AppTest {
+protected:
+    // A new start of the program: a fresh record reading what was saved.
+    void restart() {
+        app.reset();
+        app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, {}, {}});
+    }
+};
+
+TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
+    const fs::path out = tempDir / "报表 2024";
+    fs::create_directories(out);
+    dialogs->folderAnswers.push_back(chosen(text(out)));
+    click("outDirBtn");
+    app->colorEntry->setText("#00FF00");
+    app->commentCheckbox->setChecked(true);
+    app->formatCheckbox->setChecked(false);
+    app->alignRowsCheckbox->setChecked(true);
+
+    restart();
+    EXPECT_EQ(app->outDir, text(out));
+    EXPECT_EQ(app->outDirEntry->toPlainText().toStdString(), text(out));
+    EXPECT_EQ(app->colorEntry->text(), QStringLiteral("#00FF00"));
+    EXPECT_EQ(app->highlightClr, "#00FF00");
+    EXPECT_TRUE(app->commentCheckbox->isChecked() && app->showOldInComment);
+    EXPECT_FALSE(app->formatCheckbox->isChecked() || app->keepOriginalFormat);
+    EXPECT_TRUE(app->alignRowsCheckbox->isChecked() && app->alignRows);
+    // The workbooks are not kept.
+    EXPECT_TRUE(app->srcFile.empty() && app->cmpFile.empty());
+}
+
+TEST_F(PreferencesTest, ValuesThatNoLongerHoldGiveTheStartState) {
+    const fs::path out = tempDir / "gone";
+    fs::create_directories(out);
+    dialogs->folderAnswers.push_back(chosen(text(out)));
+    click("outDirBtn");
+    app->colorEntry->setText("#GG0000");
+    fs::remove(out);
+
+    restart();
+    const std::string cwd = text(fs::current_path());
+    EXPECT_EQ(app->outDir, cwd);
+    EXPECT_EQ(app->colorEntry->text(), QStringLiteral("#FF0000"));
+    EXPECT_EQ(app->highlightClr, "#FF0000");
+}
+
+TEST_F(PreferencesTest, AClearedOutputDirectoryIsForgotten) {
+    dialogs->folderAnswers.push_back(chosen(text(tempDir)));
+    click("outDirBtn");
+    click("outDirClearBtn");
+    restart();
+    EXPECT_EQ(app->outDir, text(fs::current_path()));
+}
+
+TEST_F(PreferencesTest, SavedAtOnceIntoTheSettingsStore) {
+    app->commentCheckbox->setChecked(true);
+    // Read back by another reader while the window still runs, as a crash would leave it.
+    QSettings reader(QString::fromStdU16String((tempDir / "config" / "Sheetwise" / "Sheetwise.conf").u16string()),
+                     QSettings::IniFormat);
+    EXPECT_TRUE(reader.value("options/showOldInComment").toBool());
+}
+
+TEST_F(PreferencesTest, ChooserFoldersAreKeptWhileTheyExist) {
+    EXPECT_TRUE(rememberedFolder(kWorkbookChooser).isEmpty());
+    const fs::path folder = tempDir / "下载";
+    fs::create_directories(folder);
+    const QString qfolder = QString::fromStdU16String(folder.u16string());
+    rememberFolder(kWorkbookChooser, qfolder);
+    EXPECT_EQ(rememberedFolder(kWorkbookChooser), qfolder);
+    EXPECT_TRUE(rememberedFolder(kFolderChooser).isEmpty());
+    fs::remove(folder);
+    EXPECT_TRUE(rememberedFolder(kWorkbookChooser).isEmpty());
+}
+
+}  // namespace
+}  // namespace sw::testing

@@ -1,0 +1,97 @@
+// The progress dialog of a run: its figures and its cancel button, and a run
+// cancelled from the window.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/busy_indicator.h"
+#include "app_fixture.h"
+#include "test_clock.h"
+#include "xlsx/write/workbook_writer.h"
+
+namespace sw::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text(const fs::path& path) {
+    const auto utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+TEST(ProgressDialogTest, ShowsPairStageAndShareOfTheWholeRun) {
+    BusyIndicator dialog(nullptr, {});
+    dialog.showProgress(RunProgress{2, 3, "【新】汇总 << 【旧】汇总", RunStage::Comparing, 0.5});
+    EXPECT_EQ(dialog.findChild<QLabel*>("progressPair")->text(), QStringLiteral("第 2/3 组：【新】汇总 << 【旧】汇总"));
+    EXPECT_EQ(dialog.findChild<QLabel*>("progressStage")->text(), QStringLiteral("正在对比…"));
+    const QProgressBar* bar = dialog.findChild<QProgressBar*>("progressBar");
+    EXPECT_EQ(bar->value() * 2, bar->maximum());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cancelBtn")->text(), QStringLiteral("取消"));
+}
+
+TEST(ProgressDialogTest, CancelAsksOnceWhicheverWayItComes) {
+    int asked = 0;
+    BusyIndicator dialog(nullptr, [&] { ++asked; });
+    QPushButton* cancel = dialog.findChild<QPushButton*>("cancelBtn");
+    cancel->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(dialog.findChild<QLabel*>("progressStage")->text(), QStringLiteral("正在取消…"));
+    dialog.reject();  // Escape
+    dialog.close();
+    EXPECT_EQ(asked, 1);
+    // Figures still coming in do not overwrite the cancelling notice.
+    dialog.showProgress(RunProgress{1, 1, "p", RunStage::Writing, 0.9});
+    EXPECT_EQ(dialog.findChild<QLabel*>("progressStage")->text(), QStringLiteral("正在取消…"));
+
+    BusyIndicator other(nullptr, [&] { ++asked; });
+    other.reject();
+    EXPECT_EQ(asked, 2);
+}
+
+// A workbook large enough that the run is still reading when the cancel comes.
+void writeLargeWorkbook(const fs::path& path, const std::string& tag) {
+    xlsx::WorkbookWriter writer;
+    xlsx::WorksheetWriter* sheet = writer.sheet("Sheet1");
+    for (int row = 1; row <= 60000; ++row)
+        for (int col = 1; col <= 6; ++col)
+            (void)sheet->setText(col, row, tag + std::to_string(row * 7 + col));
+    ASSERT_TRUE(writer.save(text(path)).ok());
+}
+
+class CancelRunTest : public AppTest {};
+
+TEST_F(CancelRunTest, CancelledRunLeavesNothingAndSaysSo) {
+    writeLargeWorkbook(tempDir / "old.xlsx", "a");
+    writeLargeWorkbook(tempDir / "new.xlsx", "b");
+    app.reset();
+    const auto at = localTimePoint(2024, 3, 5, 14, 7, 9);
+    app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }, {}});
+    app->outDir = text(tempDir / "out");
+    upload("srcBtn", text(tempDir / "old.xlsx"));
+    upload("cmpBtn", text(tempDir / "new.xlsx"));
+    app->logRich->clear();
+
+    find<QPushButton>("compareBtn")->click();
+    auto* progress = qobject_cast<BusyIndicator*>(QApplication::activeModalWidget());
+    ASSERT_NE(progress, nullptr);
+    progress->findChild<QPushButton*>("cancelBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->runInProgress(); }, 60000));
+    settle();
+
+    const std::string log = logText();
+    const std::string tail = "\n已取消：已完成 0/1 组\n未写入任何文件\n====== [2024.03.05 14:07:09] 已取消======\n\n";
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+    EXPECT_EQ(log.find("错误"), std::string::npos) << log;
+    EXPECT_TRUE(dialogs->errors.empty());
+    EXPECT_TRUE(dialogs->opened.empty());  // no result dialog
+    EXPECT_TRUE(fs::is_empty(tempDir / "out"));  // the run's directory went with its outputs
+    EXPECT_TRUE(app->outExcelFile.empty());
+}
+
+}  // namespace
+}  // namespace sw::testing
