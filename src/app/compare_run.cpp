@@ -74,7 +74,7 @@ void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result
             outExcelFile.clear();
             outLogFile.clear();
         }
-        finishCancelledRun(run, report, log, services_.clock);
+        finishCancelledRun(run, report, log);
         return;
     }
     if (!result) dialogs().showError(myWindow, result.message());

@@ -100,7 +100,7 @@ int runCompare(const CompareOptions& options) {
     run.inputs.control = &control;
     const Status result = CompareFlexibleSheetPairs(run.inputs, log);
     if (control.stopped()) {
-        finishCancelledRun(run, control.report(), log, clock);
+        finishCancelledRun(run, control.report(), log);
         platform::writeStderr("已取消\n");
         return kCancelledExit;
     }

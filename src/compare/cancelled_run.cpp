@@ -2,13 +2,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "compare/local_time.h"
 #include "compare/run.h"
 #include "platform/files.h"
 
 namespace sw {
 
-void finishCancelledRun(const PreparedRun& run, const CancelReport& report, const LogSink& log, const Clock& clock) {
+void finishCancelledRun(const PreparedRun& run, const CancelReport& report, const LogSink& log) {
     const std::size_t pairCount = run.inputs.sheetPairs.size();
     log("\n已取消：已完成 " + std::to_string(report.finishedPairs.size()) + "/" + std::to_string(pairCount) +
         " 组\n");
@@ -22,7 +21,7 @@ void finishCancelledRun(const PreparedRun& run, const CancelReport& report, cons
         std::error_code ignored;
         if (std::filesystem::is_empty(dir, ignored)) std::filesystem::remove(dir, ignored);
     }
-    log("====== [" + markerStamp(toLocalTime(clock())) + "] 已取消======\n\n");
+    log("====== 已取消 ======\n");
 }
 
 }  // namespace sw

@@ -48,6 +48,6 @@ void finishRun(const PreparedRun& run, const Status& compareResult, const LogSin
 // After a comparison that stopped on a cancel request (RunControl::stopped):
 // logs what was kept and the cancel marker; removes the run's directory when
 // nothing was written into it.
-void finishCancelledRun(const PreparedRun& run, const CancelReport& report, const LogSink& log, const Clock& clock);
+void finishCancelledRun(const PreparedRun& run, const CancelReport& report, const LogSink& log);
 
 }  // namespace sw

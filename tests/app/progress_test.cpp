@@ -83,7 +83,7 @@ TEST_F(CancelRunTest, CancelledRunLeavesNothingAndSaysSo) {
     settle();
 
     const std::string log = logText();
-    const std::string tail = "\n已取消：已完成 0/1 组\n未写入任何文件\n====== [2024.03.05 14:07:09] 已取消======\n\n";
+    const std::string tail = "\n已取消：已完成 0/1 组\n未写入任何文件\n====== 已取消 ======\n";
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
     EXPECT_EQ(log.find("错误"), std::string::npos) << log;

@@ -158,18 +158,17 @@ TEST(FinishCancelledRunTest, LogsWhatWasKept) {
     run.inputs.sheetPairs = {kDataPair, kEmptyPair};
     run.inputs.outExcelFile = (runDir / "d.xlsx").string();
     run.inputs.outLogFile = (runDir / "d.txt").string();
-    const auto at = testing::localTimePoint(2024, 3, 5, 14, 7, 9);
     std::string log;
     const LogSink sink = [&](std::string_view t) { log += t; };
 
-    finishCancelledRun(run, CancelReport{{kData}, true}, sink, [at] { return at; });
+    finishCancelledRun(run, CancelReport{{kData}, true}, sink);
     EXPECT_EQ(log, "\n已取消：已完成 1/2 组\n已保留: " + kData + "\nExcel文件: " + run.inputs.outExcelFile +
-                       "\n日志文件: " + run.inputs.outLogFile + "\n====== [2024.03.05 14:07:09] 已取消======\n\n");
+                       "\n日志文件: " + run.inputs.outLogFile + "\n====== 已取消 ======\n");
     EXPECT_TRUE(fs::is_directory(runDir));
 
     log.clear();
-    finishCancelledRun(run, CancelReport{}, sink, [at] { return at; });
-    EXPECT_EQ(log, "\n已取消：已完成 0/2 组\n未写入任何文件\n====== [2024.03.05 14:07:09] 已取消======\n\n");
+    finishCancelledRun(run, CancelReport{}, sink);
+    EXPECT_EQ(log, "\n已取消：已完成 0/2 组\n未写入任何文件\n====== 已取消 ======\n");
     EXPECT_FALSE(fs::exists(runDir));
 }
 
