@@ -8,7 +8,7 @@
 
 #include "compare/copy_sheet.h"
 #include "compare/messages.h"
-#include "compare/row_comparison.h"
+#include "compare/grid_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
@@ -120,10 +120,8 @@ void Comparison::comparePair(const SheetPair& pair) {
 
     SheetDiff diff(pair.DisplayName, *cmpSheet, out, styles_,
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
-    if (in_.alignRows)
-        compareAligned(srcSheet->rows, cmpSheet->rows, diff, log_);
-    else
-        comparePositional(srcSheet->rows, cmpSheet->rows, diff);
+    compareGrids(srcSheet->rows, cmpSheet->rows, diff, log_,
+                 GridOptions{in_.alignRows, in_.alignColumns, in_.keyColumns});
     const int sheetDiffCount = diff.count();
     log_("Sheet对 '" + pair.DisplayName + "' 差异数: " + std::to_string(sheetDiffCount) + "\n");
     allLog_ += "\n=== " + pair.DisplayName + " ===\n";
