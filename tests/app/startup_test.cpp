@@ -98,11 +98,13 @@ TEST_F(StartupTest, ColumnAlignmentBoxAndKeyFieldStartEmptyUnderRowAlignmentAndS
     box->click();
     EXPECT_TRUE(app->alignColumns);
     key->setFocus();
-    QTest::keyClicks(key, QStringLiteral(" 订单号 "));
-    EXPECT_EQ(app->keyColumns, " 订单号 ");  // as typed; the run drops the blanks
+    QTest::keyClicks(key, QStringLiteral(" A, Qty "));
+    EXPECT_EQ(app->keyColumns, " A, Qty ");  // as typed; the run drops the blanks around it
     app->rebuildContent();
     EXPECT_TRUE(app->alignColumnsCheckbox->isChecked());
-    EXPECT_EQ(app->keyColumnEntry->text(), QStringLiteral(" 订单号 "));
+    EXPECT_EQ(app->keyColumnEntry->text(), QStringLiteral(" A, Qty "));
+    key->setText(QStringLiteral("订单号"));
+    EXPECT_EQ(app->keyColumns, "订单号");
     box->click();
     EXPECT_FALSE(app->alignColumns);
     EXPECT_FALSE(app->alignRows);
