@@ -129,7 +129,9 @@ ColumnMap alignColumns(const TextGrid& oldRows, const TextGrid& newRows) {
 }
 
 std::string columnCaption(const TextGrid& oldRows, std::int32_t col, std::int32_t headerRow) {
-    if (headerRow != kNoRow) return std::string(textAt(oldRows[std::size_t(headerRow)], col));
+    if (headerRow != kNoRow)
+        if (const std::string_view header = textAt(oldRows[std::size_t(headerRow)], col); !header.empty())
+            return std::string(header);
     for (const TextGrid::Row row : oldRows)
         if (const std::string_view text = textAt(row, col); !text.empty()) return std::string(text);
     return {};

@@ -42,7 +42,8 @@ std::int32_t firstFilledRow(const xlsx::TextGrid& grid);
 
 ColumnMap alignColumns(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows);
 
-// What names an old column in the log: its header text, else its first non-empty text.
+// What names an old column in the log: its header text, else (no header row, or
+// an empty header cell) its first non-empty text.
 std::string columnCaption(const xlsx::TextGrid& oldRows, std::int32_t col, std::int32_t headerRow);
 
 // The non-empty texts of a column.
