@@ -115,6 +115,11 @@ TEST_F(ColumnsCompareTest, InsertedDeletedAndRenamedColumns) {
          {"C1", "C2", "C4"}, {{"B1", columnsTitle + "第 B 列: Name"}}},
         {"a header renamed", columns, {H, r1, r2, r3}, {{"ID", "名称", "Qty"}, r1, r2, r3},
          "[S] B1: Name → 名称\n", 1, {"B1"}, {{"B1", "旧数据: \nName"}}},
+        {"a header renamed and its contents replaced: deleted and inserted", columns, {H, r1, r2, r3},
+         {{"ID", "名称", "Qty"}, {"1", "x", "10"}, {"2", "y", "20"}, {"3", "z", "30"}},
+         "[S] 删除列: 旧表第 B 列: Name\n" + added("B1", "名称") + added("B2", "x") + added("B3", "y") +
+             added("B4", "z"),
+         8, {"B1", "B2", "B3", "B4"}, {{"B1", columnsTitle + "第 B 列: Name"}}},
         {"a column deleted before a renamed header", columns, {H, r1, r2, r3},
          {{"ID", "数量"}, {"1", "10"}, {"2", "20"}, {"3", "30"}},
          "[S] 删除列: 旧表第 B 列: Name\n[S] B1: Qty → 数量\n", 5, {"B1"},
