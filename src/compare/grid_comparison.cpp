@@ -37,7 +37,8 @@ void compareGrids(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, 
             return comparePositional(oldRows, newRows, diff);
         }
         const KeyMatch match = matchByKey(oldRows, newRows, *keyColumns, mapped);
-        if (match.repeated) note(diff, log, diff.prefix() + "关键列 " + key + " 有重复值，重复的行按出现顺序配对\n");
+        if (match.repeated)
+            note(diff, log, diff.prefix() + "关键列 " + key + " 有重复值，重复的行按出现顺序配对\n");
         return compareByKey(oldRows, newRows, match, diff);
     }
     if (options.alignRows) return compareAligned(oldRows, newRows, diff, log);

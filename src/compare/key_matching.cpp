@@ -58,7 +58,8 @@ struct KeyOf {
     const std::vector<std::int32_t>& cols;
 
     bool empty() const {
-        return std::all_of(cols.begin(), cols.end(), [&](std::int32_t c) { return trimBlanks(textAt(row, c)).empty(); });
+        return std::all_of(cols.begin(), cols.end(),
+                           [&](std::int32_t c) { return trimBlanks(textAt(row, c)).empty(); });
     }
     std::uint64_t hash() const {
         std::uint64_t h = 0;
@@ -141,10 +142,14 @@ private:
 void alignUnkeyed(const TextGrid& oldRows, const TextGrid& newRows, const std::vector<std::int32_t>& oldUnkeyed,
                   const std::vector<std::int32_t>& newUnkeyed, const ColumnMap* columns, KeyMatch& match) {
     if (oldUnkeyed.empty() || newUnkeyed.empty()) return;
-    auto keysOf = [&](const TextGrid& grid, const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>* cols) {
+    auto keysOf = [](const TextGrid& grid, const std::vector<std::int32_t>& rows,
+                     const std::vector<std::int32_t>* cols) {
         std::vector<std::uint64_t> keys;
         keys.reserve(rows.size());
-        for (const std::int32_t r : rows) keys.push_back(cols ? rowKey(grid[std::size_t(r)], *cols) : rowKey(grid[std::size_t(r)]));
+        for (const std::int32_t r : rows) {
+            const TextGrid::Row row = grid[std::size_t(r)];
+            keys.push_back(cols ? rowKey(row, *cols) : rowKey(row));
+        }
         return keys;
     };
     const std::vector<std::uint64_t> oldKeys = keysOf(oldRows, oldUnkeyed, columns ? &columns->matchedOld : nullptr);

@@ -48,7 +48,8 @@ void SheetDiff::compareMapped(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row ne
         if (noted) {
             // Changed or not, the cell names the deleted columns; it is filled only when changed.
             if (oldVal != newVal) markChange(col, row, {}, nullptr);
-            (void)out_.addComment(col, row, deletedColumnsComment(noteOf(*note++), rowsNote, oldVal != newVal ? oldVal : std::string_view()));
+            const std::string_view changedFrom = oldVal != newVal ? oldVal : std::string_view();
+            (void)out_.addComment(col, row, deletedColumnsComment(noteOf(*note++), rowsNote, changedFrom));
         } else {
             markChange(col, row, oldVal, rowsNote);
         }
