@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "compare/row_keys.h"
@@ -16,6 +17,8 @@ using xlsx::TextGrid;
 constexpr std::uint64_t kHeaderSeed = 0x6865616465727331ull;
 // Columns are compared for similarity on at most this many rows, spread over the sheet.
 constexpr std::size_t kSampledRows = 4096;
+// Hashes kept per column to compare the sets of their texts.
+constexpr std::size_t kSketchSize = 64;
 
 std::string_view textAt(TextGrid::Row row, std::int32_t col) {
     return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
@@ -51,7 +54,7 @@ std::vector<std::uint64_t> signatures(const TextGrid& grid, std::int32_t width, 
 
 // Like rows: of the sampled rows where either column has a text, at least half
 // hold the same text in both (and at least one does). Rows are taken by position.
-bool similarColumns(const TextGrid& oldRows, std::int32_t oldCol, const TextGrid& newRows, std::int32_t newCol) {
+bool alikeByPosition(const TextGrid& oldRows, std::int32_t oldCol, const TextGrid& newRows, std::int32_t newCol) {
     const std::size_t rows = std::max(oldRows.size(), newRows.size());
     const std::size_t step = std::max<std::size_t>(1, rows / kSampledRows);
     std::size_t filled = 0, equal = 0;
@@ -64,6 +67,68 @@ bool similarColumns(const TextGrid& oldRows, std::int32_t oldCol, const TextGrid
     }
     return equal > 0 && 2 * equal >= filled;
 }
+
+// The smallest hashes of a column's distinct non-empty texts, ascending: a
+// sample of its set of texts that two columns can be compared on (bottom-k).
+std::vector<std::uint64_t> sketchOf(const TextGrid& grid, std::int32_t col) {
+    std::vector<std::uint64_t> sketch;
+    for (const TextGrid::Row row : grid) {
+        const std::string_view text = textAt(row, col);
+        if (text.empty()) continue;
+        const std::uint64_t hash = finishKey(mixKey(0, text));
+        if (sketch.size() == kSketchSize && hash >= sketch.back()) continue;
+        const auto at = std::lower_bound(sketch.begin(), sketch.end(), hash);
+        if (at != sketch.end() && *at == hash) continue;
+        sketch.insert(at, hash);
+        if (sketch.size() > kSketchSize) sketch.pop_back();
+    }
+    return sketch;
+}
+
+// Whether at least half of the texts of both columns together are in both,
+// estimated on the smallest hashes of the union that both sketches cover.
+bool alikeSets(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+    const std::uint64_t none = ~std::uint64_t{0};
+    const std::uint64_t covered = std::min(a.size() == kSketchSize ? a.back() : none,
+                                           b.size() == kSketchSize ? b.back() : none);
+    std::size_t i = 0, j = 0, taken = 0, both = 0;
+    while (i < a.size() || j < b.size()) {
+        const std::uint64_t next = std::min(i < a.size() ? a[i] : none, j < b.size() ? b[j] : none);
+        if (next > covered) break;
+        const bool inA = i < a.size() && a[i] == next, inB = j < b.size() && b[j] == next;
+        i += inA;
+        j += inB;
+        both += inA && inB;
+        ++taken;
+    }
+    return both > 0 && 2 * both >= taken;
+}
+
+// Columns look alike when their texts agree row by row, or when they hold
+// mostly the same texts (rows inserted, deleted or re-sorted). The sets are
+// sampled once per column, when first asked for.
+class ColumnSimilarity {
+public:
+    ColumnSimilarity(const TextGrid& oldRows, const TextGrid& newRows) : oldRows_(oldRows), newRows_(newRows) {}
+
+    bool operator()(std::int32_t oldCol, std::int32_t newCol) {
+        return alikeByPosition(oldRows_, oldCol, newRows_, newCol) ||
+               alikeSets(sketch(oldSketches_, oldRows_, oldCol), sketch(newSketches_, newRows_, newCol));
+    }
+
+private:
+    using Sketches = std::unordered_map<std::int32_t, std::vector<std::uint64_t>>;
+
+    static const std::vector<std::uint64_t>& sketch(Sketches& sketches, const TextGrid& grid, std::int32_t col) {
+        const auto found = sketches.find(col);
+        if (found != sketches.end()) return found->second;
+        return sketches.emplace(col, sketchOf(grid, col)).first->second;
+    }
+
+    const TextGrid& oldRows_;
+    const TextGrid& newRows_;
+    Sketches oldSketches_, newSketches_;
+};
 
 ColumnMap mapOf(const RowAlignment& alignment, std::int32_t newWidth) {
     ColumnMap map;
@@ -119,9 +184,9 @@ ColumnMap alignColumns(const TextGrid& oldRows, const TextGrid& newRows) {
     AlignmentLimits limits;
     limits.maxGapPairs = 4096;
     limits.pairEqualStretches = false;  // a deleted and an inserted column are no edited one
-    const RowAlignment alignment = alignRows(
-        oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return similarColumns(oldRows, o, newRows, n); },
-        limits);
+    ColumnSimilarity similar(oldRows, newRows);
+    const RowAlignment alignment =
+        alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return similar(o, n); }, limits);
     ColumnMap map = mapOf(alignment, newWidth);
     map.oldHeaderRow = oldHeader;
     map.newHeaderRow = newHeader;

@@ -5,7 +5,8 @@
 // have a header row (their first non-empty row, its texts unique on each side),
 // else a hash of the column's texts. The signatures are aligned as rows are;
 // columns left over between two matched ones are paired where their contents
-// look alike. The grids are only read, never copied.
+// look alike (row by row, or as sets of texts). The grids are only read, never
+// copied.
 
 #include <cstdint>
 #include <string>

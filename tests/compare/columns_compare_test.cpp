@@ -136,6 +136,11 @@ TEST_F(ColumnsCompareTest, InsertedDeletedAndRenamedColumns) {
          added("B1", "备注") + added("B2", "a") + added("A3", "9") + added("B3", "b") + added("C3", "kiwi") +
              added("D3", "90"),
          6, {"B1", "B2", "A3", "B3", "C3", "D3"}, {}},
+        {"a row inserted at the top and a column in the middle, rows aligned too", {true, "", true},
+         {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}},
+         {{"x1", "n0", "x2", "x3"}, {"a", "n1", "b", "c"}, {"d", "", "e", "f"}, {"g", "", "h", "i"}},
+         added("A1", "x1") + added("B1", "n0") + added("C1", "x2") + added("D1", "x3") + added("B2", "n1"), 5,
+         {"A1", "B1", "C1", "D1", "B2"}, {}},
         {"nothing moved", columns, {H, r1, r2}, {H, r1, {"2", "pear", "25"}}, "[S] C3: 20 → 25\n", 1, {"C3"},
          {{"C3", "旧数据: \n20"}}},
     };
