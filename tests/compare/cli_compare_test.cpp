@@ -226,7 +226,9 @@ TEST(CliCompare, AlignColumnsAndKeyMatchColumnsAndRows) {
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         EXPECT_NE(outcome.out.find("' 差异数: " + std::to_string(c.count) + "\n"), std::string::npos) << outcome.out;
-        if (!c.logLine.empty()) EXPECT_NE(outcome.out.find(c.logLine), std::string::npos) << outcome.out;
+        if (!c.logLine.empty()) {
+            EXPECT_NE(outcome.out.find(c.logLine), std::string::npos) << outcome.out;
+        }
     }
 }
 
