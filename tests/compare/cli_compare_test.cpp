@@ -210,7 +210,7 @@ TEST(CliCompare, AlignColumnsAndKeyMatchColumnsAndRows) {
         {{}, shuffled, 9, ""},
         {{"--key", "A"}, shuffled, 1, ""},
         {{"--key", " Name "}, shuffled, 1, ""},
-        {{"--key", "订单号"}, shuffled, 9, name + "找不到关键列 订单号，按位置对比\n"},
+        {{"--key", "Amount"}, shuffled, 9, name + "找不到关键列 Amount，按位置对比\n"},
         {{"--key", "ID", "--align-columns", "--align-rows"}, shuffled, 1, ""},
     };
     ScratchDir dir;
