@@ -67,6 +67,8 @@ public:
     bool showOldInComment = false;
     bool keepOriginalFormat = false;
     bool alignRows = false;  // match rows on their contents (inserted and deleted rows)
+    bool alignColumns = false;  // match columns on their contents (inserted and deleted columns)
+    std::string keyColumns;     // the key column as typed; empty: rows are not matched by key
     std::vector<std::string> srcSheets;
     std::vector<std::string> cmpSheets;
     QPlainTextEdit* srcEntry = nullptr;
@@ -79,6 +81,8 @@ public:
     QCheckBox* commentCheckbox = nullptr;
     QCheckBox* formatCheckbox = nullptr;
     QCheckBox* alignRowsCheckbox = nullptr;
+    QCheckBox* alignColumnsCheckbox = nullptr;
+    QLineEdit* keyColumnEntry = nullptr;
     SheetSelect* currentSrcSheetSelect = nullptr;
     SheetSelect* currentCmpSheetSelect = nullptr;
     QPushButton* addPairButton = nullptr;

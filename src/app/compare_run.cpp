@@ -24,6 +24,8 @@ void ExcelCompareApp::compareFunc() {
     request.showOldInComment = showOldInComment;
     request.keepOriginalFormat = keepOriginalFormat;
     request.alignRows = alignRows;
+    request.alignColumns = alignColumns;
+    request.keyColumns = keyColumns;
 
     const LogSink log = [this](std::string_view text) { appendLog(text); };
     PrepareOutcome outcome = prepareRun(request, log, services_.clock);

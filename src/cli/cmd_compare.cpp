@@ -27,6 +27,8 @@ struct CompareOptions {
     bool comment = false;
     bool noFormat = false;
     bool alignRows = false;
+    bool alignColumns = false;
+    std::string key;
 };
 
 // What a shell gives a program that SIGINT ended.
@@ -87,6 +89,8 @@ int runCompare(const CompareOptions& options) {
     request.showOldInComment = options.comment;
     request.keepOriginalFormat = !options.noFormat;
     request.alignRows = options.alignRows;
+    request.alignColumns = options.alignColumns;
+    request.keyColumns = options.key;
 
     const LogSink log = platform::writeStdout;
     const Clock clock = [] { return std::chrono::system_clock::now(); };
@@ -123,6 +127,10 @@ Command addCompareCommand(CLI::App& app) {
     sub->add_flag("--no-format", options->noFormat, "do not carry the new sheet's formatting over");
     sub->add_flag("--align-rows", options->alignRows,
                   "match rows on their contents, so inserted and deleted rows are found");
+    sub->add_flag("--align-columns", options->alignColumns,
+                  "match columns on their contents, so inserted and deleted columns are found");
+    sub->add_option("--key", options->key,
+                    "match rows by this key column: letters (A) or a header text; \",\" joins several");
     return {sub, [options] {
                 try {
                     return runCompare(*options);

@@ -8,7 +8,7 @@
 
 #include "compare/copy_sheet.h"
 #include "compare/messages.h"
-#include "compare/row_comparison.h"
+#include "compare/grid_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
@@ -128,13 +128,12 @@ void Comparison::comparePair(const SheetPair& pair) {
 
     SheetDiff diff(pair.DisplayName, *cmpSheet, out, styles_,
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
-    const std::size_t rowCount = in_.alignRows ? cmpSheet->rows.size()
-                                               : std::max(srcSheet->rows.size(), cmpSheet->rows.size());
+    const bool byPosition = !in_.alignRows && in_.keyColumns.empty();
+    const std::size_t rowCount = byPosition ? std::max(srcSheet->rows.size(), cmpSheet->rows.size())
+                                            : cmpSheet->rows.size();
     if (in_.control != nullptr) diff.watch(in_.control, rowCount);
-    if (in_.alignRows)
-        compareAligned(srcSheet->rows, cmpSheet->rows, diff, log_);
-    else
-        comparePositional(srcSheet->rows, cmpSheet->rows, diff);
+    compareGrids(srcSheet->rows, cmpSheet->rows, diff, log_,
+                 GridOptions{in_.alignRows, in_.alignColumns, in_.keyColumns});
     if (cancelled()) {
         dropOutputSheet();
         freeBeside(std::move(*srcSheet), std::move(*cmpSheet));

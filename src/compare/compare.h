@@ -25,6 +25,10 @@ struct CompareInputs {
     // Match rows on their contents, so inserted and deleted rows are found;
     // off: row n of the old sheet is compared with row n of the new one.
     bool alignRows = false;
+    // Match columns on their contents, so inserted and deleted columns are found.
+    bool alignColumns = false;
+    // Match rows by this key column (letters or a header text; "," joins several); empty: no key.
+    std::string keyColumns;
     std::string outExcelFile;
     std::string outLogFile;
     // Hears the progress and may cancel the run; none when null. A cancelled run

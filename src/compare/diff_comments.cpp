@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "compare/column_alignment.h"
+#include "xlsx/base/cellref.h"
 #include "xlsx/base/style.h"
 #include "xlsx/base/text.h"
 
@@ -54,6 +56,33 @@ std::string deletedRowLines(const DeletedRows& deleted, int& lines) {
     return text;
 }
 
+// "第 C 列: 名称" for each listed column, one a line, and how many lines that makes.
+std::string deletedColumnLines(const DeletedColumns& deleted, int& lines) {
+    std::string text;
+    const std::size_t listed = std::min(deleted.cols.size(), kListedRows);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const std::int32_t col = deleted.cols[i];
+        const std::string caption = columnCaption(deleted.oldRows, col, deleted.headerRow);
+        if (i > 0) text += '\n';
+        text += "第 " + xlsx::columnLetters(col + 1) + " 列: ";
+        text += text::truncateChars(caption, kListedChars);
+        if (text::charCount(caption) > kListedChars) text += "…";
+    }
+    lines = int(listed);
+    if (deleted.cols.size() > listed) {
+        text += "\n…（共 " + std::to_string(deleted.cols.size()) + " 列）";
+        ++lines;
+    }
+    return text;
+}
+
+// A titled part of a comment, on a line of its own after what is there.
+void appendPart(xlsx::Comment& comment, std::string title, std::string body) {
+    if (!comment.runs.empty()) comment.runs.back().text += '\n';
+    comment.runs.push_back({std::move(title), titleFont()});
+    comment.runs.push_back({std::move(body), bodyFont()});
+}
+
 }  // namespace
 
 std::string joinedTexts(xlsx::TextGrid::Row row) {
@@ -80,6 +109,23 @@ xlsx::Comment deletedRowsComment(const DeletedRows& deleted, std::string_view ol
         comment.runs[1].text += '\n';
         comment.runs.push_back({"旧数据: \n", titleFont()});
         comment.runs.push_back({std::string(oldVal), bodyFont()});
+        lines += 2;
+    }
+    comment.heightPx = lines * kLineHeightPx + 8;
+    return comment;
+}
+
+xlsx::Comment deletedColumnsComment(const DeletedColumns& columns, const DeletedRows* rows, std::string_view oldVal) {
+    xlsx::Comment comment{std::string(kCommentAuthor), 240, 0, {}};
+    int lines = 0, partLines = 0;
+    if (rows != nullptr) {
+        appendPart(comment, "已删除的旧表行: \n", deletedRowLines(*rows, partLines));
+        lines += partLines + 1;
+    }
+    appendPart(comment, "已删除的旧表列: \n", deletedColumnLines(columns, partLines));
+    lines += partLines + 1;
+    if (!oldVal.empty()) {
+        appendPart(comment, "旧数据: \n", std::string(oldVal));
         lines += 2;
     }
     comment.heightPx = lines * kLineHeightPx + 8;

@@ -28,4 +28,17 @@ xlsx::Comment oldTextComment(std::string_view oldVal);
 // the cell's own old text when the cell changed too (`oldVal` not empty).
 xlsx::Comment deletedRowsComment(const DeletedRows& deleted, std::string_view oldVal);
 
+// Old columns that are gone from the new sheet: indices into the old grid's
+// rows, from 0, and the old header row that names them (-1 when none).
+struct DeletedColumns {
+    const xlsx::TextGrid& oldRows;
+    std::span<const std::int32_t> cols;
+    std::int32_t headerRow;
+};
+
+// The comment on the header cell of the column that follows deleted columns:
+// the deleted rows before the cell's row when given, the old column letters and
+// their header texts, and the cell's own old text when it changed too.
+xlsx::Comment deletedColumnsComment(const DeletedColumns& columns, const DeletedRows* rows, std::string_view oldVal);
+
 }  // namespace sw

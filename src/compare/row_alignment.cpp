@@ -324,7 +324,7 @@ std::vector<RowLink> Aligner::similarPairs(Range r) {
 // Unpaired rows between two paired ones: as many old as new rows are rows edited
 // in place; otherwise the old rows are deleted and the new rows inserted.
 void Aligner::emitStretch(std::int32_t o0, std::int32_t o1, std::int32_t n0, std::int32_t n1) {
-    if (o1 - o0 == n1 - n0) {
+    if (limits_.pairEqualStretches && o1 - o0 == n1 - n0) {
         for (std::int32_t i = 0; i < o1 - o0; ++i) emit(o0 + i, n0 + i);
         return;
     }

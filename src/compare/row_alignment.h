@@ -65,6 +65,9 @@ struct AlignmentLimits {
     std::size_t maxGapPairs = std::size_t{1} << 20;
     // Largest number of deleted plus inserted rows Myers' algorithm looks for.
     std::int32_t maxEditDistance = 1024;
+    // Unpaired rows between two paired ones, as many old as new, are taken as
+    // rows edited in place; off: they are deleted and inserted.
+    bool pairEqualStretches = true;
 };
 
 RowAlignment alignRows(std::span<const std::uint64_t> oldKeys, std::span<const std::uint64_t> newKeys,

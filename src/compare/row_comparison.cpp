@@ -20,6 +20,19 @@ RowAlignment alignGrids(const TextGrid& oldRows, const TextGrid& newRows) {
     });
 }
 
+// The same on the matched columns only.
+RowAlignment alignGrids(const TextGrid& oldRows, const TextGrid& newRows, const ColumnMap& columns) {
+    std::vector<std::uint64_t> oldKeys, newKeys;
+    oldKeys.reserve(oldRows.size());
+    newKeys.reserve(newRows.size());
+    for (const TextGrid::Row row : oldRows) oldKeys.push_back(rowKey(row, columns.matchedOld));
+    for (const TextGrid::Row row : newRows) newKeys.push_back(rowKey(row, columns.matchedNew));
+    return alignRows(oldKeys, newKeys, [&](std::int32_t oldRow, std::int32_t newRow) {
+        return similarRows(oldRows[std::size_t(oldRow)], columns.matchedOld, newRows[std::size_t(newRow)],
+                           columns.matchedNew);
+    });
+}
+
 // The index of the last step that has a new row; links.size() when none has.
 std::size_t lastNewLink(const std::vector<RowLink>& links) {
     const auto last = std::find_if(links.rbegin(), links.rend(), [](RowLink l) { return l.newRow != kNoRow; });
@@ -94,8 +107,22 @@ void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDi
     }
 }
 
+void compareByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyMatch& match, SheetDiff& diff) {
+    const DeletedRows note{oldRows, match.deleted};
+    const DeletedRows* deleted = match.deleted.empty() ? nullptr : &note;
+    for (std::size_t n = 0; n < newRows.size(); ++n) {
+        const std::int32_t old = match.oldOfNew[n];
+        diff.compareRows(old == kNoRow ? TextGrid::Row() : oldRows[std::size_t(old)], newRows[n], int(n + 1),
+                         n + 1 == newRows.size() ? deleted : nullptr);
+    }
+    if (newRows.empty() && deleted != nullptr) diff.compareRows(TextGrid::Row(), TextGrid::Row(), 1, deleted);
+    for (const std::int32_t old : match.deleted) diff.logDeletedRow(oldRows[std::size_t(old)], old + 1);
+}
+
 void compareAligned(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log) {
-    AlignedWalk(oldRows, newRows, diff, log).run(alignGrids(oldRows, newRows));
+    const ColumnMap* columns = diff.columns();
+    AlignedWalk(oldRows, newRows, diff, log)
+        .run(columns ? alignGrids(oldRows, newRows, *columns) : alignGrids(oldRows, newRows));
 }
 
 }  // namespace sw

@@ -41,6 +41,10 @@ std::uint64_t finish(std::uint64_t hash) {
     return hash ^ (hash >> 33);
 }
 
+std::string_view textAt(xlsx::TextGrid::Row row, std::int32_t col) {
+    return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
+}
+
 }  // namespace
 
 std::uint64_t rowKey(xlsx::TextGrid::Row row) {
@@ -70,5 +74,30 @@ bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) {
     }
     return equal > 0 && 2 * equal >= filled;
 }
+
+std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols) {
+    auto text = [&](std::size_t i) { return textAt(row, cols[i]); };
+    std::size_t length = cols.size();
+    while (length > 0 && text(length - 1).empty()) --length;
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < length; ++i) hash = mixText(hash, text(i));
+    return finish(hash ^ length);
+}
+
+bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
+                 std::span<const std::int32_t> newCols) {
+    std::size_t filled = 0, equal = 0;
+    for (std::size_t i = 0; i < oldCols.size() && i < newCols.size(); ++i) {
+        const std::string_view a = textAt(oldRow, oldCols[i]);
+        const std::string_view b = textAt(newRow, newCols[i]);
+        if (a.empty() && b.empty()) continue;
+        ++filled;
+        equal += a == b;
+    }
+    return equal > 0 && 2 * equal >= filled;
+}
+
+std::uint64_t mixKey(std::uint64_t hash, std::string_view text) { return mixText(hash, text); }
+std::uint64_t finishKey(std::uint64_t hash) { return finish(hash); }
 
 }  // namespace sw

@@ -42,6 +42,8 @@ PrepareOutcome prepareRun(const RunRequest& request, const LogSink& log, const C
     inputs.keepOriginalFormat = request.keepOriginalFormat;
     inputs.showOldInComment = request.showOldInComment;
     inputs.alignRows = request.alignRows;
+    inputs.alignColumns = request.alignColumns;
+    inputs.keyColumns = utils::TrimUnicodeSpace(request.keyColumns);
     inputs.outExcelFile = joinClean(timeDir, "sheetwise_" + timeNow + ".xlsx");
     inputs.outLogFile = joinClean(timeDir, "diff_log_" + timeNow + ".txt");
     outcome.run = PreparedRun{std::move(inputs)};

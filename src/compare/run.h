@@ -24,6 +24,8 @@ struct RunRequest {
     bool showOldInComment = false;
     bool keepOriginalFormat = true;
     bool alignRows = false;
+    bool alignColumns = false;
+    std::string keyColumns;  // as typed; blanks around it are dropped
 };
 
 struct PreparedRun {

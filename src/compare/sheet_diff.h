@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "compare/column_alignment.h"
 
 #include "compare/copy_sheet.h"
 #include "compare/diff_comments.h"
@@ -37,17 +40,36 @@ public:
         rowCount_ = rowCount;
     }
 
-    // An old row gone from the new sheet: one log line, its non-empty texts counted.
+    // An old row gone from the new sheet: one log line, its non-empty texts counted
+    // (those of deleted columns not, as their columns count them).
     void logDeletedRow(xlsx::TextGrid::Row oldRow, int oldRowNumber);
+
+    // From now on rows are compared through `columns` (which must outlive this):
+    // each new column against its old column, an inserted one against the empty
+    // text. Logs each deleted column and counts its non-empty texts; with the
+    // comment option on, the header cell of the column after them names them.
+    void useColumns(const ColumnMap& columns, const xlsx::TextGrid& oldRows);
+    const ColumnMap* columns() const { return columns_; }
 
     // A line of the log text file that is no difference.
     void appendLine(std::string_view line) { log_ += line; }
 
     const std::string& log() const { return log_; }
+    const std::string& prefix() const { return prefix_; }
     int count() const { return count_; }
 
 private:
+    // Deleted columns noted on the header cell of new column `col` (from 0).
+    struct ColumnNote {
+        std::int32_t col;
+        std::size_t first, count;  // in columns_->deleted
+    };
+
+    void compareMapped(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
+                       const DeletedRows* deletedBefore);
+    void logChange(int col, int row, std::string_view oldVal, std::string_view newVal);
     void markChange(int col, int row, std::string_view oldVal, const DeletedRows* deletedBefore);
+    DeletedColumns noteOf(const ColumnNote& note) const;
 
     const std::string prefix_;  // "[DisplayName] "
     const xlsx::SheetData& cmpSheet_;
@@ -58,6 +80,10 @@ private:
     int count_ = 0;
     RunControl* control_ = nullptr;
     std::uint64_t rowCount_ = 0;
+    const ColumnMap* columns_ = nullptr;
+    const xlsx::TextGrid* oldRows_ = nullptr;  // with columns_
+    int noteRow_ = 0;                          // output row of the column notes, from 1
+    std::vector<ColumnNote> columnNotes_;
 };
 
 }  // namespace sw

@@ -124,6 +124,14 @@ void ExcelCompareApp::initUIComponents() {
     alignRowsCheckbox = new QCheckBox(QStringLiteral("按内容对齐行（识别插入、删除的行）"));
     alignRowsCheckbox->setObjectName("alignRowsCheckbox");
     QObject::connect(alignRowsCheckbox, &QCheckBox::toggled, [this](bool on) { alignRows = on; });
+    alignColumnsCheckbox = new QCheckBox(QStringLiteral("按内容对齐列（识别插入、删除的列）"));
+    alignColumnsCheckbox->setObjectName("alignColumnsCheckbox");
+    QObject::connect(alignColumnsCheckbox, &QCheckBox::toggled, [this](bool on) { alignColumns = on; });
+    keyColumnEntry = new QLineEdit;
+    keyColumnEntry->setObjectName("keyColumnEntry");
+    keyColumnEntry->setPlaceholderText(QStringLiteral("如 A 或 订单号"));
+    QObject::connect(keyColumnEntry, &QLineEdit::textChanged,
+                     [this](const QString& text) { keyColumns = text.toUtf8().toStdString(); });
 
     colorEntry = new QLineEdit;
     colorEntry->setObjectName("colorEntry");
@@ -154,7 +162,8 @@ QWidget* ExcelCompareApp::createUILayout() {
     QWidget* swatches = utils::MakeColorSelector([this](const std::string& code) { colorEntry->setText(qs(code)); });
     QWidget* rightBox2 = vbox({utils::SetTitle("差异单元格设置", 18), utils::SetTitle("颜色高亮", 14), separator(),
                                swatches, colorEntry, separator(), commentCheckbox, formatCheckbox,
-                               alignRowsCheckbox});
+                               alignRowsCheckbox, alignColumnsCheckbox,
+                               hbox({new QLabel(QStringLiteral("关键列")), keyColumnEntry})});
 
     QWidget* pairArea = vbox({separator(), grid(3, {currentSrcSheetSelect, currentCmpSheetSelect, addPairButton}),
                               utils::SetTitle("对比组列表", 14), createSheetPairsListContainer()});

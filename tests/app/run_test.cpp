@@ -168,6 +168,39 @@ TEST_F(RunTest, TheRowAlignmentBoxReachesTheComparison) {
     EXPECT_TRUE(dialogs->errors.empty());
 }
 
+TEST_F(RunTest, TheColumnBoxAndTheKeyFieldReachTheComparison) {
+    // A column inserted at B, and the rows re-sorted with one quantity edited.
+    const auto write = [&](const fs::path& path, std::vector<std::vector<std::string>> rows) {
+        xlsx::WorkbookWriter book;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty()) (void)book.sheet("Sheet1")->setText(int(c + 1), int(r + 1), rows[r][c]);
+        ASSERT_TRUE(book.save(pathText(path)).ok());
+    };
+    write(tempDir / "old.xlsx", {{"订单号", "数量"}, {"1", "10"}, {"2", "20"}, {"3", "30"}});
+    write(tempDir / "new.xlsx", {{"订单号", "备注", "数量"}, {"3", "", "30"}, {"1", "", "15"}, {"2", "", "20"}});
+    chooseBoth(pathText(tempDir / "old.xlsx"), pathText(tempDir / "new.xlsx"));
+    const std::vector<std::pair<std::string, std::string>> steps{
+        {"", "' 差异数: 11\n"},  // by position
+        {"columns", "' 差异数: 7\n"},
+        {"  订单号 ", "' 差异数: 2\n"},  // the header and the edited quantity
+    };
+    for (const auto& [step, count] : steps) {
+        SCOPED_TRACE(step);
+        if (step == "columns") app->alignColumnsCheckbox->click();
+        else if (!step.empty()) app->keyColumnEntry->setText(QString::fromStdString(step));
+        app->logRich->clear();
+        start();
+        EXPECT_NE(logText().find(count), std::string::npos) << logText();
+    }
+    EXPECT_EQ(logText().find("找不到关键列"), std::string::npos);
+    app->keyColumnEntry->setText(QStringLiteral("金额"));
+    app->logRich->clear();
+    start();
+    EXPECT_NE(logText().find("找不到关键列 金额，按位置对比\n"), std::string::npos) << logText();
+    EXPECT_TRUE(dialogs->errors.empty());
+}
+
 TEST_F(RunTest, FailedComparisonLogsTheErrorWithoutResultDialog) {
     const fs::path oldCopy = tempDir / "old.xlsx";
     const fs::path newCopy = tempDir / "new.xlsx";

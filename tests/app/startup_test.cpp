@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <cstdio>
 #include <filesystem>
 
@@ -72,6 +73,41 @@ TEST_F(StartupTest, OptionCheckBoxesSetTheRecord) {
     EXPECT_TRUE(app->showOldInComment);
     app->formatCheckbox->click();
     EXPECT_FALSE(app->keepOriginalFormat);
+}
+
+TEST_F(StartupTest, ColumnAlignmentBoxAndKeyFieldStartEmptyUnderRowAlignmentAndSetTheRecord) {
+    QCheckBox* box = app->alignColumnsCheckbox;
+    QLineEdit* key = app->keyColumnEntry;
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("按内容对齐列（识别插入、删除的列）"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(app->alignColumns);
+    EXPECT_EQ(key->text(), QString());
+    EXPECT_EQ(key->placeholderText(), QStringLiteral("如 A 或 订单号"));
+    EXPECT_EQ(app->keyColumns, "");
+
+    app->myWindow->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_EQ(box->x(), app->alignRowsCheckbox->x());
+    EXPECT_GT(box->y(), app->alignRowsCheckbox->y());
+    EXPECT_GT(key->mapTo(app->myWindow, QPoint()).y(), box->mapTo(app->myWindow, QPoint()).y());
+
+    box->click();
+    EXPECT_TRUE(app->alignColumns);
+    key->setFocus();
+    QTest::keyClicks(key, QStringLiteral(" A, Qty "));
+    EXPECT_EQ(app->keyColumns, " A, Qty ");  // as typed; the run drops the blanks around it
+    app->rebuildContent();
+    EXPECT_TRUE(app->alignColumnsCheckbox->isChecked());
+    EXPECT_EQ(app->keyColumnEntry->text(), QStringLiteral(" A, Qty "));
+    key->setText(QStringLiteral("订单号"));
+    EXPECT_EQ(app->keyColumns, "订单号");
+    box->click();
+    EXPECT_FALSE(app->alignColumns);
+    EXPECT_FALSE(app->alignRows);
 }
 
 TEST_F(StartupTest, RowAlignmentBoxStartsOffUnderTheOtherOptionsAndSetsTheRecord) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compare/compare.h"
+#include "diff_fixtures.h"
 #include "test_support.h"
 #include "xlsx/base/cellref.h"
 #include "xlsx/read/workbook.h"
@@ -22,51 +23,11 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::ScratchDir;
 using testing::zipEntries;
-
-using Grid = std::vector<std::vector<std::string>>;
-using Comments = std::map<std::string, std::string>;  // cell -> the comment's text
-
-void writeWorkbook(const fs::path& path, const Grid& rows) {
-    xlsx::WorkbookWriter book;
-    xlsx::WorksheetWriter* sheet = book.sheet("Sheet1");
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].empty()) {
-                ASSERT_TRUE(sheet->setText(int(c + 1), int(r + 1), rows[r][c]).ok());
-            }
-    ASSERT_TRUE(book.save(path.string()).ok());
-}
-
-std::string unescape(std::string text) {
-    for (const auto& [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
-            text.replace(at, std::string(from).size(), to);
-    return text;
-}
-
-// Every comment of the saved workbook, its runs' texts joined.
-Comments commentsOf(const fs::path& workbook) {
-    const std::string xml = zipEntries(workbook, "xl/comments");
-    static const std::regex comment(R"re(<comment ref="([A-Z]+[0-9]+)"[^>]*><text>([\s\S]*?)</text></comment>)re");
-    static const std::regex run(R"(<t[^>]*>([^<]*)</t>)");
-    Comments found;
-    for (std::sregex_iterator c(xml.begin(), xml.end(), comment), end; c != end; ++c) {
-        const std::string runs = (*c)[2];
-        std::string text;
-        for (std::sregex_iterator r(runs.begin(), runs.end(), run); r != end; ++r) text += unescape((*r)[1]);
-        found[(*c)[1]] = text;
-    }
-    return found;
-}
-
-// The filled cells of the output sheet, row by row.
-std::vector<std::string> filledCells(const xlsx::SheetData& sheet, int rows) {
-    std::vector<std::string> cells;
-    for (int row = 1; row <= rows; ++row)
-        for (int col = 1; col <= 6; ++col)
-            if (sheet.styleIdAt(col, row) != 0) cells.push_back(xlsx::cellReference(col, row));
-    return cells;
-}
+using testing::Comments;
+using testing::commentsOf;
+using testing::filledCells;
+using testing::Grid;
+using testing::writeWorkbook;
 
 class AlignCompareTest : public ::testing::Test {
 protected:

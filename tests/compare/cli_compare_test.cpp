@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diff_fixtures.h"
 #include "test_support.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -187,6 +188,46 @@ TEST(CliCompare, AlignRowsFindsAnInsertedRowInsteadOfShiftedCells) {
     for (const auto& entry : fs::directory_iterator(dirs[0])) {
         if (entry.path().extension() == ".txt") {
             EXPECT_EQ(readFile(entry.path()), "\n=== 【新】Sheet1 << 【旧】Sheet1 ===\n[【新】Sheet1 << 【旧】Sheet1] A1:  → x\n");
+        }
+    }
+}
+
+TEST(CliCompare, AlignColumnsAndKeyMatchColumnsAndRows) {
+    const testing::Grid oldRows{{"ID", "Name", "Qty"}, {"1", "apple", "10"}, {"2", "pear", "20"}, {"3", "plum", "30"}};
+    const testing::Grid inserted{
+        {"ID", "备注", "Name", "Qty"}, {"1", "", "apple", "10"}, {"2", "", "pear", "20"}, {"3", "x", "plum", "30"}};
+    const testing::Grid shuffled{{"ID", "Name", "Qty"}, {"3", "plum", "30"}, {"1", "apple", "15"}, {"2", "pear", "20"}};
+    const std::string name = "[【新】Sheet1 << 【旧】Sheet1] ";
+    struct Case {
+        std::vector<std::string> switches;
+        testing::Grid newRows;
+        int count;
+        std::string logLine;  // expected on standard output when given
+    };
+    const Case cases[] = {
+        {{}, inserted, 12, ""},
+        {{"--align-columns"}, inserted, 2, ""},
+        {{}, shuffled, 9, ""},
+        {{"--key", "A"}, shuffled, 1, ""},
+        {{"--key", " Name "}, shuffled, 1, ""},
+        {{"--key", "Amount"}, shuffled, 9, name + "找不到关键列 Amount，按位置对比\n"},
+        {{"--key", "ID", "--align-columns", "--align-rows"}, shuffled, 1, ""},
+    };
+    ScratchDir dir;
+    testing::writeWorkbook(dir / "old.xlsx", oldRows);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.switches));
+        testing::writeWorkbook(dir / "new.xlsx", c.newRows);
+        std::vector<std::string> args{"--old", (dir / "old.xlsx").string(), "--new", (dir / "new.xlsx").string(),
+                                      "--out", (dir / ("out" + std::to_string(run++))).string()};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        const Outcome outcome = runCli(dir, args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_NE(outcome.out.find("' 差异数: " + std::to_string(c.count) + "\n"), std::string::npos) << outcome.out;
+        if (!c.logLine.empty()) {
+            EXPECT_NE(outcome.out.find(c.logLine), std::string::npos) << outcome.out;
         }
     }
 }

@@ -178,6 +178,19 @@ TEST_F(RunTest, RowAlignmentIsOffUnlessAskedFor) {
     EXPECT_TRUE(aligned.run->inputs.alignRows);
 }
 
+TEST_F(RunTest, ColumnAlignmentAndKeyAreOffUnlessAskedForAndTheKeyIsTrimmed) {
+    const sw::PrepareOutcome plain = prepare();
+    ASSERT_TRUE(plain.run.has_value()) << plain.errorMessage;
+    EXPECT_FALSE(plain.run->inputs.alignColumns);
+    EXPECT_EQ(plain.run->inputs.keyColumns, "");
+    request.alignColumns = true;
+    request.keyColumns = "\u3000 订单号, 日期 \t";
+    const sw::PrepareOutcome asked = prepare();
+    ASSERT_TRUE(asked.run.has_value()) << asked.errorMessage;
+    EXPECT_TRUE(asked.run->inputs.alignColumns);
+    EXPECT_EQ(asked.run->inputs.keyColumns, "订单号, 日期");
+}
+
 TEST_F(RunTest, SecondBoundaryBetweenReadingsMovesOnlyTheDirectory) {
     const sw::PrepareOutcome outcome = prepare(ScriptedClock{{sw::testing::localTimePoint(2024, 3, 5, 14, 7, 9),
                                                               sw::testing::localTimePoint(2024, 3, 5, 14, 7, 10),

@@ -1,0 +1,249 @@
+#include "compare/key_matching.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "compare/row_alignment.h"
+#include "compare/row_keys.h"
+#include "xlsx/base/cellref.h"
+
+namespace sw {
+
+namespace {
+
+using xlsx::TextGrid;
+
+// A header text is looked for in this many rows with texts, from the top.
+constexpr int kHeaderSearchRows = 10;
+
+std::string_view textAt(TextGrid::Row row, std::int32_t col) {
+    return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
+}
+
+// The parts of "订单号, 日期" or "A，B", each trimmed; empty parts are dropped.
+std::vector<std::string_view> keyParts(std::string_view key) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t ascii = key.find(',');
+        const std::size_t wide = key.find("\xEF\xBC\x8C");  // "，"
+        const std::size_t end = std::min(ascii, wide);
+        if (const std::string_view part = trimBlanks(key.substr(0, end)); !part.empty()) parts.push_back(part);
+        if (end == std::string_view::npos) return parts;
+        key.remove_prefix(end + (end == ascii ? 1 : 3));
+    }
+}
+
+struct Found {
+    std::int32_t row, col;
+};
+
+// The first of the top rows holding `name` in a cell, blanks around it aside.
+std::optional<Found> findHeader(const TextGrid& grid, std::string_view name) {
+    int filledRows = 0;
+    for (std::size_t r = 0; r < grid.size() && filledRows < kHeaderSearchRows; ++r) {
+        const TextGrid::Row row = grid[r];
+        bool filled = false;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            filled = filled || !row[c].empty();
+            if (trimBlanks(row[c]) == name) return Found{std::int32_t(r), std::int32_t(c)};
+        }
+        filledRows += filled;
+    }
+    return std::nullopt;
+}
+
+// A row's key as seen through its side's key columns.
+struct KeyOf {
+    TextGrid::Row row;
+    const std::vector<std::int32_t>& cols;
+
+    bool empty() const {
+        return std::all_of(cols.begin(), cols.end(),
+                           [&](std::int32_t c) { return trimBlanks(textAt(row, c)).empty(); });
+    }
+    std::uint64_t hash() const {
+        std::uint64_t h = 0;
+        for (const std::int32_t c : cols) h = mixKey(h, trimBlanks(textAt(row, c)));
+        return finishKey(h);
+    }
+    bool operator==(const KeyOf& other) const {
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            if (trimBlanks(textAt(row, cols[i])) != trimBlanks(textAt(other.row, other.cols[i]))) return false;
+        return true;
+    }
+};
+
+// Key → the old rows holding it (a chain through `next`, in order) and the first
+// new row holding it. Open addressing on the keys' hashes, checked on the texts.
+class KeyTable {
+public:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::int32_t oldFirst = kNoRow;  // then next_[oldFirst] ...
+        std::int32_t cursor = kNoRow;    // the first old row not yet paired
+        std::int32_t newFirst = kNoRow;
+        bool used = false;
+    };
+
+    KeyTable(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key, std::size_t keys)
+        : oldRows_(oldRows), newRows_(newRows), key_(key),
+          slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * keys))), next_(oldRows.size(), kNoRow) {}
+
+    // Old rows are added from the bottom up, so each chain ends in old order.
+    // False when the key was there already.
+    bool addOld(std::int32_t row) {
+        Slot& slot = find(KeyOf{oldRows_[std::size_t(row)], key_.oldCols});
+        const bool fresh = !slot.used;
+        slot.used = true;
+        next_[std::size_t(row)] = slot.oldFirst;
+        slot.oldFirst = slot.cursor = row;
+        return fresh;
+    }
+
+    // The next old row paired with new row `row`, kNoRow when none is left;
+    // `repeated` is set when the key was seen in the new sheet before.
+    std::int32_t pairNew(std::int32_t row, bool& repeated) {
+        Slot& slot = find(KeyOf{newRows_[std::size_t(row)], key_.newCols});
+        slot.used = true;
+        if (slot.newFirst == kNoRow) slot.newFirst = row;
+        else repeated = true;
+        const std::int32_t old = slot.cursor;
+        if (old != kNoRow) slot.cursor = next_[std::size_t(old)];
+        return old;
+    }
+
+private:
+    Slot& find(const KeyOf& key) {
+        const std::uint64_t hash = key.hash();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot.hash = hash;
+                return slot;
+            }
+            if (slot.hash == hash && key == holder(slot)) return slot;
+        }
+    }
+
+    KeyOf holder(const Slot& slot) const {
+        if (slot.oldFirst != kNoRow) return KeyOf{oldRows_[std::size_t(slot.oldFirst)], key_.oldCols};
+        return KeyOf{newRows_[std::size_t(slot.newFirst)], key_.newCols};
+    }
+
+    const TextGrid& oldRows_;
+    const TextGrid& newRows_;
+    const KeyColumns& key_;
+    std::vector<Slot> slots_;
+    std::vector<std::int32_t> next_;
+};
+
+// Rows without a key, aligned on their texts among themselves.
+void alignUnkeyed(const TextGrid& oldRows, const TextGrid& newRows, const std::vector<std::int32_t>& oldUnkeyed,
+                  const std::vector<std::int32_t>& newUnkeyed, const ColumnMap* columns, KeyMatch& match) {
+    if (oldUnkeyed.empty() || newUnkeyed.empty()) return;
+    auto keysOf = [](const TextGrid& grid, const std::vector<std::int32_t>& rows,
+                     const std::vector<std::int32_t>* cols) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(rows.size());
+        for (const std::int32_t r : rows) {
+            const TextGrid::Row row = grid[std::size_t(r)];
+            keys.push_back(cols ? rowKey(row, *cols) : rowKey(row));
+        }
+        return keys;
+    };
+    const std::vector<std::uint64_t> oldKeys = keysOf(oldRows, oldUnkeyed, columns ? &columns->matchedOld : nullptr);
+    const std::vector<std::uint64_t> newKeys = keysOf(newRows, newUnkeyed, columns ? &columns->matchedNew : nullptr);
+    const RowAlignment alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) {
+        const TextGrid::Row a = oldRows[std::size_t(oldUnkeyed[std::size_t(o)])];
+        const TextGrid::Row b = newRows[std::size_t(newUnkeyed[std::size_t(n)])];
+        return columns ? similarRows(a, columns->matchedOld, b, columns->matchedNew) : similarRows(a, b);
+    });
+    for (const RowLink link : alignment.links)
+        if (link.oldRow != kNoRow && link.newRow != kNoRow)
+            match.oldOfNew[std::size_t(newUnkeyed[std::size_t(link.newRow)])] = oldUnkeyed[std::size_t(link.oldRow)];
+}
+
+}  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    auto blankAtStart = [](std::string_view t) -> std::size_t {
+        if (!t.empty() && (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r'))) return 1;
+        if (t.starts_with("\xC2\xA0")) return 2;
+        if (t.starts_with("\xE3\x80\x80")) return 3;
+        return 0;
+    };
+    auto blankAtEnd = [](std::string_view t) -> std::size_t {
+        if (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) return 1;
+        if (t.ends_with("\xC2\xA0")) return 2;
+        if (t.ends_with("\xE3\x80\x80")) return 3;
+        return 0;
+    };
+    while (const std::size_t n = blankAtStart(text)) text.remove_prefix(n);
+    while (const std::size_t n = blankAtEnd(text)) text.remove_suffix(n);
+    return text;
+}
+
+std::optional<KeyColumns> findKeyColumns(const TextGrid& oldRows, const TextGrid& newRows, std::string_view key,
+                                         const ColumnMap* columns) {
+    const std::vector<std::string_view> parts = keyParts(key);
+    if (parts.empty()) return std::nullopt;
+    const std::int32_t oldWidth = columnCount(oldRows), newWidth = columnCount(newRows);
+    KeyColumns found;
+    bool byHeader = false;
+    for (const std::string_view part : parts) {
+        if (const std::optional<int> letters = xlsx::columnNumber(part); letters && *letters <= newWidth) {
+            const std::int32_t newCol = *letters - 1;
+            const std::int32_t oldCol = columns ? columns->oldOfNew[std::size_t(newCol)] : newCol;
+            if (oldCol == kNoRow || oldCol >= oldWidth) return std::nullopt;
+            found.oldCols.push_back(oldCol);
+            found.newCols.push_back(newCol);
+            continue;
+        }
+        const std::optional<Found> inOld = findHeader(oldRows, part);
+        const std::optional<Found> inNew = findHeader(newRows, part);
+        if (!inOld || !inNew) return std::nullopt;
+        found.oldCols.push_back(inOld->col);
+        found.newCols.push_back(inNew->col);
+        found.oldHeaderRow = std::max(found.oldHeaderRow, inOld->row);
+        found.newHeaderRow = std::max(found.newHeaderRow, inNew->row);
+        byHeader = true;
+    }
+    if (!byHeader) {
+        found.oldHeaderRow = firstFilledRow(oldRows);
+        found.newHeaderRow = firstFilledRow(newRows);
+    }
+    return found;
+}
+
+KeyMatch matchByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key,
+                    const ColumnMap* columns) {
+    const std::int32_t oldCount = std::int32_t(oldRows.size()), newCount = std::int32_t(newRows.size());
+    // Rows down to the lower of the two header rows are paired by position.
+    const std::int32_t top = std::max(key.oldHeaderRow, key.newHeaderRow) + 1;
+    KeyMatch match;
+    match.oldOfNew.assign(newRows.size(), kNoRow);
+    for (std::int32_t r = 0; r < std::min({top, oldCount, newCount}); ++r) match.oldOfNew[std::size_t(r)] = r;
+
+    KeyTable table(oldRows, newRows, key, std::size_t(std::max(0, oldCount - top) + std::max(0, newCount - top)));
+    std::vector<std::int32_t> oldUnkeyed, newUnkeyed;
+    for (std::int32_t o = oldCount; o-- > top;) {
+        if (KeyOf{oldRows[std::size_t(o)], key.oldCols}.empty()) oldUnkeyed.push_back(o);
+        else if (!table.addOld(o)) match.repeated = true;
+    }
+    std::reverse(oldUnkeyed.begin(), oldUnkeyed.end());
+    for (std::int32_t n = top; n < newCount; ++n) {
+        if (KeyOf{newRows[std::size_t(n)], key.newCols}.empty()) newUnkeyed.push_back(n);
+        else match.oldOfNew[std::size_t(n)] = table.pairNew(n, match.repeated);
+    }
+    alignUnkeyed(oldRows, newRows, oldUnkeyed, newUnkeyed, columns, match);
+
+    std::vector<bool> paired(oldRows.size(), false);
+    for (const std::int32_t old : match.oldOfNew)
+        if (old != kNoRow) paired[std::size_t(old)] = true;
+    for (std::int32_t o = 0; o < oldCount; ++o)
+        if (!paired[std::size_t(o)]) match.deleted.push_back(o);
+    return match;
+}
+
+}  // namespace sw
