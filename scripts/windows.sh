@@ -68,7 +68,7 @@ printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n'
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 
 # The instructions as Notepad reads them everywhere: UTF-8 with a byte-order mark, CR LF.
-{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/使用说明.txt; } >"$stage/使用说明.txt"
+{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/使用说明.txt; } >"$stage/使用说明.txt"
 qt_src=$(fetch_debian_source qt6-base)
 libzip_src=$(fetch_debian_source libzip)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$stage/licenses/Qt-LGPL-3.0-only.txt"
