@@ -62,30 +62,58 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Sheetwise maintainers"
 !insertmacro MUI_LANGUAGE "English"
 !include "strings.nsh"
 
-; Asks to close the program while one of its executables in $INSTDIR is in use: a
-; running program's file cannot be opened for writing. Leaves "ok" or "cancel" on the stack.
-; Defined twice, as the installer and the uninstaller each call only their own functions.
+; Asks to close the program while sheetwise.exe or sheetwise-cli.exe runs from $INSTDIR,
+; found in the process list by their full paths (a test of whether the files can be opened
+; for writing is not enough: Wine lets a running program's file be opened). Leaves "ok" or
+; "cancel" on the stack. Defined twice, as the installer and the uninstaller each call only
+; their own functions.
 !macro CHECK_NOT_RUNNING UN
-Function ${UN}CheckNotRunning
-  retry:
-  ${ForEach} $1 0 1 + 1
-    ${If} $1 == 0
-      StrCpy $2 "$INSTDIR\${APP_EXE}"
-    ${Else}
-      StrCpy $2 "$INSTDIR\sheetwise-cli.exe"
-    ${EndIf}
-    ${If} ${FileExists} $2
-      ClearErrors
-      FileOpen $0 $2 a
-      ${If} ${Errors}
-        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY retry
-        Push "cancel"
-        Return
+Function ${UN}RunningProgram  ; leaves the name of a program running from $INSTDIR, or ""
+  StrCpy $R0 ""
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r3'  ; TH32CS_SNAPPROCESS
+  ${If} $3 P<> -1
+    System::Alloc 568  ; PROCESSENTRY32W
+    Pop $4
+    System::Call '*$4(i 568)'
+    System::Call 'kernel32::Process32FirstW(p r3, p r4) i .r5'
+    ${DoWhile} $5 <> 0
+      ; dwSize, cntUsage, th32ProcessID, (padding), th32DefaultHeapID, th32ModuleID,
+      ; cntThreads, th32ParentProcessID, pcPriClassBase, dwFlags, szExeFile
+      System::Call '*$4(i, i, i .r6, i, l, i, i, i, i, i, &w260 .r7)'
+      ${If} $7 == "${APP_EXE}"
+      ${OrIf} $7 == "sheetwise-cli.exe"
+        System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r6) p .r8'  ; QUERY_LIMITED_INFORMATION
+        ${If} $8 P<> 0
+          System::Call 'kernel32::QueryFullProcessImageNameW(p r8, i 0, w .r9, *i ${NSIS_MAX_STRLEN}) i .r2'
+          System::Call 'kernel32::CloseHandle(p r8)'
+          ${If} $2 <> 0
+          ${AndIf} $9 == "$INSTDIR\$7"
+            StrCpy $R0 $7
+            ${Break}
+          ${EndIf}
+        ${EndIf}
       ${EndIf}
-      FileClose $0
+      System::Call 'kernel32::Process32NextW(p r3, p r4) i .r5'
+    ${Loop}
+    System::Free $4
+    System::Call 'kernel32::CloseHandle(p r3)'
+  ${EndIf}
+  Push $R0
+FunctionEnd
+
+Function ${UN}CheckNotRunning
+  ${Do}
+    Call ${UN}RunningProgram
+    Pop $0
+    ${If} $0 == ""
+      Push "ok"
+      Return
     ${EndIf}
-  ${Next}
-  Push "ok"
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY retry
+    Push "cancel"
+    Return
+    retry:
+  ${Loop}
 FunctionEnd
 !macroend
 !insertmacro CHECK_NOT_RUNNING ""

@@ -24,7 +24,9 @@ shot=${3:-}
 work=$(mktemp -d /tmp/sheetwise-setup.XXXXXX)
 xvfb_pid=""
 cli_pid=""
+reader_pid=""
 finish() {
+  [ -z "$reader_pid" ] || kill "$reader_pid" 2>/dev/null || true
   [ -z "$cli_pid" ] || kill "$cli_pid" 2>/dev/null || true
   "$WINESERVER" -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
@@ -70,7 +72,7 @@ import re, sys
 for line in sys.stdin:
     m = re.match(r"\"(.*)\"=(?:\"(.*)\"|dword:([0-9a-f]+))$", line.rstrip("\n"))
     if m:
-        value = m.group(2).replace("\\\\", "\\") if m.group(2) is not None else str(int(m.group(3), 16))
+        value = re.sub(r"\\(.)", r"\1", m.group(2)) if m.group(2) is not None else str(int(m.group(3), 16))
         print(f"{m.group(1)}={value}")'
 }
 # The target and working folder of a shell link: its LinkInfo's local path and StringData.
@@ -103,10 +105,11 @@ print(target)
 print(strings.get("workdir", ""))
 PY
 }
-# Every installed file and its content against the zip's, plus the uninstaller.
+# Every installed file and its content against the zip's, plus the uninstaller (and the
+# comparison the check writes into the install folder, in a folder named by its time).
 check_installed_files() {
   [ -f "$install_dir/uninstall.exe" ] || fail "no uninstall.exe in $install_dir"
-  diff -r -x uninstall.exe "$shipped" "$install_dir" >"$work/diff.txt" ||
+  diff -r -x uninstall.exe -x '20[0-9][0-9]*_*' "$shipped" "$install_dir" >"$work/diff.txt" ||
     fail "the installed files differ from the zip's: $(head -n5 "$work/diff.txt")"
 }
 uninstall_entries() { wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -ci 'sheetwise' || true; }
@@ -158,11 +161,42 @@ user_outputs=$(cd "$install_dir" && find . -mindepth 2 -type f -name '*_*' -newe
 wine reg add "$settings_key\\sheetwise" /v lastOutputDir /t REG_SZ /d "$win_reports" /f >/dev/null 2>&1
 
 echo "== silent install while sheetwise-cli.exe runs"
-# The program waits on a named pipe until the check lets it go.
-mkfifo "$work/held.xlsx"
-wine "$install_dir/sheetwise-cli.exe" sheets "$(printf 'Z:%s' "${work//\//\\}")\\held.xlsx" >/dev/null 2>&1 &
+# The program stays running while it writes a long text grid into a pipe nobody reads.
+python3 - "$work/long.xlsx" <<'PY'
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+rows = "".join(f'<row r="{r}">' + "".join(f'<c r="{c}{r}"><v>{r}</v></c>' for c in "ABCDE") + "</row>"
+               for r in range(1, 5001))
+parts = {
+    "[Content_Types].xml": f'<Types {ns}package/2006/content-types"><Default Extension="rels" '
+    'ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Override PartName="/xl/workbook.xml" '
+    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override '
+    'PartName="/xl/worksheets/sheet1.xml" '
+    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+    "_rels/.rels": f'<Relationships {ns}package/2006/relationships"><Relationship Id="rId1" '
+    f'Type="{rel}officeDocument" Target="xl/workbook.xml"/></Relationships>',
+    "xl/workbook.xml": f'<workbook {ns}spreadsheetml/2006/main" xmlns:r="{rel[:-1]}"><sheets>'
+    '<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    "xl/_rels/workbook.xml.rels": f'<Relationships {ns}package/2006/relationships"><Relationship Id="rId1" '
+    f'Type="{rel}worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+    "xl/worksheets/sheet1.xml": f'<worksheet {ns}spreadsheetml/2006/main"><sheetData>{rows}</sheetData></worksheet>',
+}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+PY
+mkfifo "$work/full.pipe"
+sleep 600 <"$work/full.pipe" &
+reader_pid=$!
+wine "$install_dir/sheetwise-cli.exe" rows "$(printf 'Z:%s' "${work//\//\\}")\\long.xlsx" Data >"$work/full.pipe" &
 cli_pid=$!
-sleep 3
+# Wine names the process after the program once it has started.
+for _ in $(seq 60); do
+  [[ "$(ps -o args= -p "$cli_pid")" == "$install_dir/sheetwise-cli.exe"* ]] && break
+  sleep 1
+done
+sleep 2
 snapshot() { find "$install_dir" -type f -printf '%P %s %T@\n' | sort; }
 snapshot >"$work/before.txt"
 code=0
@@ -170,9 +204,10 @@ wine "$setup" /S || code=$?
 [ "$code" = 2 ] || fail "the install while the program runs ended with exit code $code, not 2"
 snapshot | diff "$work/before.txt" - >/dev/null || fail "the install while the program runs changed files"
 echo "refused with exit code 2, no file changed"
-: >"$work/held.xlsx"
+kill "$reader_pid"
 wait "$cli_pid" || true
 cli_pid=""
+reader_pid=""
 "$WINESERVER" -w
 
 echo "== the same setup again over the installation"
