@@ -29,6 +29,7 @@ finish() {
   [ -z "$reader_pid" ] || kill "$reader_pid" 2>/dev/null || true
   [ -z "$cli_pid" ] || kill "$cli_pid" 2>/dev/null || true
   "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
