@@ -140,8 +140,9 @@ echo "uninstall entry: $(wc -l <"$work/values.txt") values"
 
 echo "== the installed sheetwise-cli.exe"
 installed_version=$(wine "$install_dir/sheetwise-cli.exe" --version | tr -d '\r')
-[ "$installed_version" = "$version" ] && [[ "$version" =~ [0-9]+\.[0-9]+\.[0-9]+ ]] ||
+if [ "$installed_version" != "$version" ] || ! [[ "$version" =~ [0-9]+\.[0-9]+\.[0-9]+ ]]; then
   fail "sheetwise-cli.exe --version printed \"$installed_version\""
+fi
 echo "$installed_version"
 mkdir -p "$reports"
 cp "$PROJECT_ROOT/tests/fixtures/compare/basic_old.xlsx" "$reports/销售 旧.xlsx"
@@ -188,6 +189,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(name, text)
 PY
 mkfifo "$work/full.pipe"
+# shellcheck disable=SC2217  # the reader that never reads
 sleep 600 <"$work/full.pipe" &
 reader_pid=$!
 wine "$install_dir/sheetwise-cli.exe" rows "$(printf 'Z:%s' "${work//\//\\}")\\long.xlsx" Data >"$work/full.pipe" &
