@@ -3,12 +3,17 @@
 filled rectangles, the only shapes the application icon uses.
 
     make_icon.py OUT.ico [DRAWING.svg]
+    make_icon.py --png OUT_DIR [DRAWING.svg]
+
+With --png it writes the same images as OUT_DIR/sheetwise-SIZE.png instead, for a
+window icon where Qt has no SVG plugin.
 
 The drawing is an SVG whose <rect> elements (x, y, width, height, optional rx,
 fill as #rrggbb) are painted in order on a transparent square of the viewBox's
 size; anything else in it is ignored. Without a drawing a built-in one is used:
 two overlapping sheets, the front one with a highlighted cell.
 """
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -111,10 +116,24 @@ def dib(size, pixels):
     return header + colour + bytes(mask)
 
 
+def write_pngs(out_dir, side, rects):
+    os.makedirs(out_dir, exist_ok=True)
+    for size in SIZES:
+        with open(os.path.join(out_dir, f"sheetwise-{size}.png"), "wb") as f:
+            f.write(png(size, render(size, side, rects)))
+
+
 def main():
-    out = sys.argv[1]
-    text = open(sys.argv[2], encoding="utf-8").read() if len(sys.argv) > 2 else BUILT_IN
+    args = sys.argv[1:]
+    as_pngs = args[:1] == ["--png"]
+    if as_pngs:
+        args = args[1:]
+    out = args[0]
+    text = open(args[1], encoding="utf-8").read() if len(args) > 1 else BUILT_IN
     side, rects = read_drawing(text)
+    if as_pngs:
+        write_pngs(out, side, rects)
+        return
     images = []
     for size in SIZES:
         pixels = render(size, side, rects)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds sheetwise.exe and sheetwise-cli.exe for 64-bit Windows on this Debian machine
-# and packs them with everything they load into build-windows/sheetwise-VERSION-windows-x64.zip.
+# and packs them with everything they load into build-windows/sheetwise-VERSION-windows-x64.zip,
+# and the same files into the setup program build-windows/sheetwise-VERSION-setup.exe.
 # The libraries for Windows (libzip, GoogleTest, Qt 6) are cross-built once into the cache
 # ($SHEETWISE_WINDOWS_CACHE, by default ~/.cache/sheetwise-windows); the first run builds
 # Qt and takes about an hour on two cores, later runs a few minutes.
@@ -9,9 +10,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 source scripts/windows/common.sh
 
-# Beyond the set-up: Qt's host tools, its translations, the zip tools, and for the
-# window's check under Wine xdotool, ImageMagick's import and Wine's own fonts.
-extra=(qt6-base-dev-tools qt6-translations-l10n zip unzip xdotool imagemagick fonts-wine)
+# Beyond the set-up: Qt's host tools, its translations, the zip tools, NSIS for the setup
+# program, and for the window's check under Wine xdotool, ImageMagick's import and Wine's
+# own fonts.
+extra=(qt6-base-dev-tools qt6-translations-l10n zip unzip nsis xdotool imagemagick fonts-wine)
 missing=()
 for p in "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -36,7 +38,7 @@ echo "== the zip"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="sheetwise-$version-windows-x64"
 stage="$build/package/$name"
-rm -rf "$build/package" "$build"/sheetwise-*-windows-x64.zip
+rm -rf "$build/package" "$build"/sheetwise-*-windows-x64.zip "$build"/sheetwise-*-setup.exe
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses"
 cp "$build/sheetwise.exe" "$build/sheetwise-cli.exe" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
@@ -66,7 +68,7 @@ printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n'
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 
 # The instructions as Notepad reads them everywhere: UTF-8 with a byte-order mark, CR LF.
-{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/使用说明.txt; } >"$stage/使用说明.txt"
+{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/使用说明.txt; } >"$stage/使用说明.txt"
 qt_src=$(fetch_debian_source qt6-base)
 libzip_src=$(fetch_debian_source libzip)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$stage/licenses/Qt-LGPL-3.0-only.txt"
@@ -94,4 +96,10 @@ rm -rf "$check"
 echo "== the window from the zip: one comparison under Wine"
 bash scripts/windows/gui_check.sh "$build/$name.zip"
 
+echo "== the setup program from the same files"
+setup="$build/sheetwise-$version-setup.exe"
+bash scripts/windows/build_installer.sh "$stage" "$version" "$build/sheetwise.ico" "$setup"
+bash scripts/windows/installer_check.sh "$setup" "$build/$name.zip"
+
 echo "$build/$name.zip: $(du -k "$build/$name.zip" | cut -f1) KiB"
+echo "$setup: $(du -k "$setup" | cut -f1) KiB"

@@ -34,7 +34,9 @@ export WINEDEBUG=-all
 # Wide-path file access and the console need a UTF-8 locale.
 export LANG=C.UTF-8
 
-# Makes the Wine prefix $1 once (wineboot, about 15 s) and exports WINEPREFIX.
+# Makes the Wine prefix $1 once (wineboot, about 15 s) and exports WINEPREFIX. Wine links
+# the user's Documents, Desktop and the like to the Unix home; here they are folders of
+# the prefix, so what the programs and checks write there stays inside it.
 prepare_wine_prefix() {
   export WINEPREFIX=$1
   if [ ! -f "$WINEPREFIX/.booted" ]; then
@@ -43,6 +45,11 @@ prepare_wine_prefix() {
     "$WINESERVER" -w
     touch "$WINEPREFIX/.booted"
   fi
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] && rm "$link" && mkdir "$link"
+  done
+  return 0
 }
 
 # Gives Wine's own windows (title bars, dialogs) the system's CJK font: copied into

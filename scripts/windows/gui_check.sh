@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs sheetwise.exe from an unpacked zip under Wine on a virtual X server and drives one
 # comparison with xdotool: both workbooks through the file chooser, the start button,
-# the "对比完成" dialog. The program runs in a folder named "报表 2024", its default
-# output directory. Checks the window's title and size, the two output files and the
+# the "对比完成" dialog. The program runs where a user keeps such files, in the folder
+# Documents\报表 of the Wine user, its default output directory, which also holds the
+# two workbooks. Checks the window's title and size, the two output files and the
 # progress log on standard output, and saves a screenshot of the main window.
 #
 #   gui_check.sh ZIP [SCREENSHOT.png]
 #
 # The buttons are found by their colour: the primary buttons ("上传", "开始对比") are
-# the only blue ones. The workbooks' names are ASCII: xdotool's Chinese reaches Wine's
-# own windows but not Qt's file chooser (the command-line tests cover Chinese inputs).
+# the only blue ones. The chooser opens in the program's folder and gets the workbooks'
+# names, which are ASCII: xdotool's Chinese reaches Wine's own windows but not Qt's file
+# chooser (the command-line tests cover Chinese inputs).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 zip=$(realpath "$1")
@@ -17,6 +19,7 @@ shot=${2:-}
 [ -z "$shot" ] || shot=$(realpath -m "$shot")
 
 work=$(mktemp -d /tmp/sheetwise-gui.XXXXXX)
+out=""
 xvfb_pid=""
 app_pid=""
 finish() {
@@ -24,20 +27,24 @@ finish() {
   "$WINESERVER" -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ -z "$out" ] || rm -rf "$out"
 }
 trap finish EXIT
 
-out="$work/报表 2024"
-mkdir -p "$work/in" "$out"
 unzip -q "$zip" -d "$work/app"
 app_dir=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
-cp "$PROJECT_ROOT/tests/fixtures/compare/basic_old.xlsx" "$work/in/old.xlsx"
-cp "$PROJECT_ROOT/tests/fixtures/compare/basic_new.xlsx" "$work/in/new.xlsx"
 # One check at a time in the cached prefix: a check's end stops its Wine server.
 exec 9>"$WINDOWS_CACHE/wine-gui.lock"
 flock 9
 prepare_wine_prefix "$WINDOWS_CACHE/wine-gui"
 add_cjk_font_to_prefix
+
+users="$WINEPREFIX/drive_c/users"
+out="$users/$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1)/Documents/报表"
+rm -rf "$out"
+mkdir -p "$out"
+cp "$PROJECT_ROOT/tests/fixtures/compare/basic_old.xlsx" "$out/old.xlsx"
+cp "$PROJECT_ROOT/tests/fixtures/compare/basic_new.xlsx" "$out/new.xlsx"
 
 display=:$((50 + RANDOM % 40))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -45,8 +52,6 @@ xvfb_pid=$!
 export DISPLAY=$display
 sleep 2
 
-# Wine's paths of the work folder: drive Z: is the Unix root.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 (cd "$out" && exec "$WINE_LOADER" "$app_dir/sheetwise.exe" >"$work/stdout.bin" 2>"$work/stderr.txt") &
 app_pid=$!
 
@@ -92,8 +97,8 @@ choose() {  # click the blue button in column $1 of the main window, type $2 int
   gone "$chooser" || fail "the chooser stayed open"
   sleep 1
 }
-choose 43 "$(winpath "$work/in/old.xlsx")"   # the old workbook's "上传"
-choose 432 "$(winpath "$work/in/new.xlsx")"  # the new workbook's
+choose 43 old.xlsx   # the old workbook's "上传"
+choose 432 new.xlsx  # the new workbook's
 start=$(blue_button_row 300)                  # "开始对比" spans the window, the others stop short
 [ -n "$start" ] || fail "no start button"
 xdotool mousemove --window "$window" 300 "$start" click 1
@@ -102,10 +107,10 @@ done_dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^对比完
   fail "no dialog \"对比完成\" after the start button: $(cat "$work/stdout.bin")"
 echo "dialog \"$(xdotool getwindowname "$done_dialog")\""
 
-mapfile -t outputs < <(find "$out" -type f | sort)
+mapfile -t outputs < <(find "$out" -mindepth 2 -type f | sort)
 [ ${#outputs[@]} -eq 2 ] || fail "expected the diff workbook and the log file, found ${#outputs[@]} files"
-printf 'output %s (%s bytes)\n' "${outputs[0]#$work/}" "$(stat -c %s "${outputs[0]}")" \
-                                "${outputs[1]#$work/}" "$(stat -c %s "${outputs[1]}")"
+printf 'output %s (%s bytes)\n' "${outputs[0]#"$out"/}" "$(stat -c %s "${outputs[0]}")" \
+                                "${outputs[1]#"$out"/}" "$(stat -c %s "${outputs[1]}")"
 grep -q '差异数: 8' "$work/stdout.bin" || fail "standard output lacks the pair's difference count"
 ! grep -q $'\r' "$work/stdout.bin" || fail "standard output holds carriage returns"
 

@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -75,7 +77,11 @@ std::unique_ptr<ExcelCompareApp> NewExcelCompareApp(float w, float h, AppService
     QApplication::setApplicationName("Sheetwise");
     QApplication::setOrganizationDomain("sheetwise.github.io");
     QGuiApplication::setDesktopFileName(kAppId);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.sheetwise.svg")));
+    QIcon icon;
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
+        icon.addFile(file.filePath());
+    }
+    QApplication::setWindowIcon(icon);
     applyDarkTheme(*app->myApp);
 
     app->highlightClr = "#FF0000";

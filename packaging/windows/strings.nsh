@@ -1,0 +1,11 @@
+; The setup program's own texts; MUI2's language files bring the rest.
+LangString SectionProgram ${LANG_SIMPCHINESE} "Excel 对比（程序和开始菜单快捷方式）"
+LangString SectionProgram ${LANG_ENGLISH} "Excel 对比 (program and Start menu shortcut)"
+LangString SectionDesktop ${LANG_SIMPCHINESE} "桌面快捷方式"
+LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
+LangString SectionSettings ${LANG_SIMPCHINESE} "同时删除保存的设置"
+LangString SectionSettings ${LANG_ENGLISH} "Also remove the saved settings"
+LangString ProgramRunning ${LANG_SIMPCHINESE} "Excel 对比正在运行。请先关闭它的所有窗口，然后点“重试”；点“取消”则不做任何更改。"
+LangString ProgramRunning ${LANG_ENGLISH} "Excel 对比 is running. Close all of its windows, then click Retry; Cancel leaves everything as it is."
+LangString ProgramRunningAbort ${LANG_SIMPCHINESE} "Excel 对比正在运行，未做任何更改。"
+LangString ProgramRunningAbort ${LANG_ENGLISH} "Excel 对比 is running; nothing was changed."
