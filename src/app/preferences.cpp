@@ -23,6 +23,7 @@ constexpr RememberedBox kBoxes[] = {
     {"options/showOldInComment", &ExcelCompareApp::commentCheckbox},
     {"options/keepOriginalFormat", &ExcelCompareApp::formatCheckbox},
     {"options/alignRows", &ExcelCompareApp::alignRowsCheckbox},
+    {"options/alignColumns", &ExcelCompareApp::alignColumnsCheckbox},
 };
 
 // The text fields, each under its key with the check a saved text must pass.
@@ -32,8 +33,10 @@ struct RememberedText {
     bool (*usable)(const QString& text);
 };
 bool usableColor(const QString& text) { return utils::IsValidColorCode(utils::TrimUnicodeSpace(text.toStdString())); }
+bool anyText(const QString&) { return true; }
 constexpr RememberedText kTexts[] = {
     {"highlight/color", &ExcelCompareApp::colorEntry, usableColor},
+    {"compare/keyColumn", &ExcelCompareApp::keyColumnEntry, anyText},
 };
 
 constexpr char kOutDirKey[] = "output/folder";

@@ -36,6 +36,8 @@ TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
     app->commentCheckbox->setChecked(true);
     app->formatCheckbox->setChecked(false);
     app->alignRowsCheckbox->setChecked(true);
+    app->alignColumnsCheckbox->setChecked(true);
+    app->keyColumnEntry->setText(QStringLiteral(" 订单号,B "));
 
     restart();
     EXPECT_EQ(app->outDir, text(out));
@@ -45,6 +47,9 @@ TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
     EXPECT_TRUE(app->commentCheckbox->isChecked() && app->showOldInComment);
     EXPECT_FALSE(app->formatCheckbox->isChecked() || app->keepOriginalFormat);
     EXPECT_TRUE(app->alignRowsCheckbox->isChecked() && app->alignRows);
+    EXPECT_TRUE(app->alignColumnsCheckbox->isChecked() && app->alignColumns);
+    EXPECT_EQ(app->keyColumnEntry->text(), QStringLiteral(" 订单号,B "));
+    EXPECT_EQ(app->keyColumns, " 订单号,B ");
     // The workbooks are not kept.
     EXPECT_TRUE(app->srcFile.empty() && app->cmpFile.empty());
 }
