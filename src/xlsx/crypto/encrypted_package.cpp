@@ -5,6 +5,7 @@
 
 #include "xlsx/base/text.h"
 #include "xlsx/crypto/compound_file.h"
+#include "platform/random.h"
 #include "xlsx/crypto/messages.h"
 #include "xlsx/read/byte_source.h"
 #include "xlsx/read/xml_reader.h"
@@ -17,6 +18,7 @@ constexpr std::string_view kPackageStream = "EncryptedPackage";
 constexpr std::size_t kSegmentSize = 4096;
 constexpr std::uint32_t kMaxSpinCount = 10'000'000;
 constexpr std::uint32_t kStandardSpinCount = 50'000;
+constexpr std::uint32_t kAgileSpinCount = 100'000;  // what Excel uses
 
 // Block keys that tell the keys derived from one password hash apart.
 constexpr std::string_view kVerifierInputBlock("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79", 8);
@@ -238,11 +240,6 @@ std::string passwordBytes(std::string_view utf8) {
     return out;
 }
 
-bool EncryptedPackage::isEncrypted(std::string_view bytes) {
-    auto file = CompoundFile::parse(bytes);
-    return file && file->hasStream(kInfoStream);
-}
-
 Result<EncryptedPackage> EncryptedPackage::parse(std::string_view bytes) {
     auto file = CompoundFile::parse(bytes);
     if (!file) return file.error();
@@ -310,6 +307,74 @@ Result<std::string> EncryptedPackage::decrypt(const PackageKey& key) const {
     }
     clear.resize(static_cast<std::size_t>(size));
     return clear;
+}
+
+namespace {
+
+std::string padToBlocks(std::string_view data) {
+    std::string out(data);
+    out.resize((out.size() + Aes::kBlockSize - 1) / Aes::kBlockSize * Aes::kBlockSize, '\0');
+    return out;
+}
+
+std::string agileXml(const AgileInfo& info) {
+    auto params = [](const CipherParams& p) {
+        return "saltSize=\"" + std::to_string(p.salt.size()) + "\" blockSize=\"16\" keyBits=\"" +
+               std::to_string(p.keyBytes * 8) + "\" hashSize=\"" + std::to_string(p.hash.size()) +
+               "\" cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"SHA512\" saltValue=\"" +
+               encodeBase64(p.salt) + "\"";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+           "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
+           "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\" "
+           "xmlns:c=\"http://schemas.microsoft.com/office/2006/keyEncryptor/certificate\">"
+           "<keyData " + params(info.data) + "/>"
+           "<dataIntegrity encryptedHmacKey=\"" + encodeBase64(info.encryptedHmacKey) +
+           "\" encryptedHmacValue=\"" + encodeBase64(info.encryptedHmacValue) + "\"/>"
+           "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+           "<p:encryptedKey spinCount=\"" + std::to_string(info.spinCount) + "\" " + params(info.key) +
+           " encryptedVerifierHashInput=\"" + encodeBase64(info.verifierInput) +
+           "\" encryptedVerifierHashValue=\"" + encodeBase64(info.verifierValue) +
+           "\" encryptedKeyValue=\"" + encodeBase64(info.encryptedKey) + "\"/>"
+           "</keyEncryptor></keyEncryptors></encryption>";
+}
+
+}  // namespace
+
+Result<std::string> encryptPackage(std::string_view package, std::string_view passwordUtf8) {
+    // Package key, two salts, the verifier input and the HMAC key, in one draw.
+    const auto random = platform::randomBytes(32 + 16 + 16 + 16 + 64);
+    if (!random) return makeError(messages::noRandomSource());
+    const std::string_view r(*random);
+    const std::string packageKey(r.substr(0, 32)), verifierInput(r.substr(64, 16)), hmacKey(r.substr(80, 64));
+    const HashAlgorithm sha512 = HashAlgorithm::sha512();
+    AgileInfo info;
+    info.data = {sha512, 32, std::string(r.substr(32, 16))};
+    info.key = {sha512, 32, std::string(r.substr(48, 16))};
+    info.spinCount = kAgileSpinCount;
+
+    const auto aes = Aes::withKey(packageKey);
+    std::string stream(8, '\0');
+    for (int i = 0; i < 8; ++i) stream[static_cast<std::size_t>(i)] = static_cast<char>(package.size() >> (8 * i) & 0xFF);
+    for (std::uint32_t segment = 0; static_cast<std::size_t>(segment) * kSegmentSize < package.size(); ++segment) {
+        const std::string iv = fit(sha512.digest(info.data.salt, le32(segment)), Aes::kBlockSize);
+        stream += aes->encryptCbc(iv, padToBlocks(package.substr(static_cast<std::size_t>(segment) * kSegmentSize, kSegmentSize)));
+    }
+    info.encryptedHmacKey = aes->encryptCbc(fit(sha512.digest(info.data.salt, kHmacKeyBlock), Aes::kBlockSize), hmacKey);
+    info.encryptedHmacValue = aes->encryptCbc(fit(sha512.digest(info.data.salt, kHmacValueBlock), Aes::kBlockSize),
+                                              sha512.hmac(hmacKey, stream));
+
+    const std::string spun = spunHash(sha512, info.key.salt, passwordBytes(passwordUtf8), info.spinCount);
+    auto encryptFor = [&](std::string_view block, std::string_view data) {
+        return Aes::withKey(fit(sha512.digest(spun, block), 32))->encryptCbc(info.key.salt, data);
+    };
+    info.verifierInput = encryptFor(kVerifierInputBlock, verifierInput);
+    info.verifierValue = encryptFor(kVerifierValueBlock, sha512.digest(verifierInput));
+    info.encryptedKey = encryptFor(kKeyValueBlock, packageKey);
+
+    std::string header("\x04\x00\x04\x00\x40\x00\x00\x00", 8);
+    return CompoundFile::build({{std::string(kInfoStream), header + agileXml(info)},
+                                {std::string(kPackageStream), std::move(stream)}});
 }
 
 }  // namespace sw::xlsx::crypto

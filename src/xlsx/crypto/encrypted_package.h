@@ -45,8 +45,6 @@ struct StandardInfo {
 
 class EncryptedPackage {
 public:
-    // Whether the compound file in `bytes` holds an encrypted package at all.
-    static bool isEncrypted(std::string_view bytes);
     // Reads the compound file and the encryption header; the bytes are copied.
     static Result<EncryptedPackage> parse(std::string_view bytes);
 
@@ -60,6 +58,11 @@ private:
     std::variant<AgileInfo, StandardInfo> info_;
     std::string package_;  // the EncryptedPackage stream: 8-byte size, then the data
 };
+
+// A zip package encrypted with `password` into a compound file: Agile
+// encryption, AES-256 and SHA-512, fresh random salts and key from the
+// operating system; an error when the system gives no random bytes.
+Result<std::string> encryptPackage(std::string_view package, std::string_view passwordUtf8);
 
 // The UTF-16LE bytes the format hashes a password as.
 std::string passwordBytes(std::string_view utf8);

@@ -47,9 +47,7 @@ std::string decryptedNotZip() {
     return "加密工作簿解密后的内容不是 .xlsx 工作簿（不是 zip 压缩包），文件可能已损坏。" + str(kGetAgain);
 }
 
-std::string fileTooLarge(std::uint64_t limit) {
-    return "加密工作簿超过 " + std::to_string(limit) + " 字节，已拒绝读取";
-}
+std::string noRandomSource() { return "系统无法提供加密所需的随机数，差异文件没有保存"; }
 
 std::string passwordNeeded() { return "工作簿设有打开密码，需要输入密码才能读取"; }
 

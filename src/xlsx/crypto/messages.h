@@ -17,7 +17,7 @@ std::string encryptionInfoDamaged(std::string_view detail);
 std::string packageDamaged(std::string_view detail);
 std::string integrityCheckFailed();
 std::string decryptedNotZip();
-std::string fileTooLarge(std::uint64_t limit);
+std::string noRandomSource();
 
 // Without a file name: the caller puts the reason after "无法读取“file”：".
 std::string passwordNeeded();

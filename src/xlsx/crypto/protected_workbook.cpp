@@ -83,4 +83,18 @@ Result<Workbook> openWorkbook(const std::string& path, const std::optional<std::
     return workbook;
 }
 
+WorkbookAccess checkPassword(const std::string& path, const std::optional<std::string>& password,
+                             const ReadLimits& limits) {
+    WorkbookAccess access;
+    if (!startsAsCompoundFile(path)) return access;
+    const auto bytes = readAll(path, limits.maxTotalBytes);
+    if (!bytes || !mentionsEncryption(*bytes)) return access;
+    auto package = crypto::EncryptedPackage::parse(*bytes);
+    if (!package || package->unlock(crypto::kDefaultPassword)) return access;
+    access.needsPassword = true;
+    if (!password) access.problem = PasswordProblem::Missing;
+    else if (!package->unlock(*password)) access.problem = PasswordProblem::Wrong;
+    return access;
+}
+
 }  // namespace sw::xlsx

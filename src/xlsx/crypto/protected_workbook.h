@@ -25,4 +25,10 @@ Result<Workbook> openWorkbook(const std::string& path, const std::optional<std::
 Result<Workbook> openWorkbookBytes(std::string_view bytes, const std::optional<std::string>& password,
                                    WorkbookAccess& access, const ReadLimits& limits = {});
 
+// Whether the file needs a password of its own, and whether `password` is
+// right, without decrypting it; a file that is not an encrypted workbook (or
+// is damaged) needs none here: opening it says what is wrong.
+WorkbookAccess checkPassword(const std::string& path, const std::optional<std::string>& password,
+                             const ReadLimits& limits = {});
+
 }  // namespace sw::xlsx

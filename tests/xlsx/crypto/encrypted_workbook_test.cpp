@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "xlsx/crypto/compound_file.h"
+#include "xlsx/crypto/encrypted_package.h"
 #include "xlsx/crypto/protected_workbook.h"
 
 namespace sw::xlsx {
@@ -159,6 +160,23 @@ TEST(EncryptedWorkbook, DecryptedContentThatIsNoZipIsRefused) {
     auto workbook = openWorkbook(fixture("not_a_zip_inside.xlsx"), "Secret-123", access);
     ASSERT_FALSE(workbook.ok());
     EXPECT_NE(workbook.message().find("解密后的内容不是 .xlsx 工作簿"), std::string::npos) << workbook.message();
+}
+
+TEST(EncryptedWorkbook, WhatWeEncryptReadsBackOnlyWithItsPassword) {
+    const std::string plain = slurp(fixture("plain.xlsx"));
+    auto first = crypto::encryptPackage(plain, "新密码 2024");
+    auto second = crypto::encryptPackage(plain, "新密码 2024");
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_NE(*first, *second) << "salts and key must be fresh each time";
+    EXPECT_EQ(first->find(plain.substr(0, 64)), std::string::npos) << "no clear zip inside";
+
+    WorkbookAccess access;
+    auto workbook = openWorkbookBytes(*first, "新密码 2024", access);
+    ASSERT_TRUE(workbook.ok()) << workbook.message();
+    EXPECT_TRUE(access.needsPassword);
+    EXPECT_EQ(dump(*workbook), dump(*Workbook::open(fixture("plain.xlsx"))));
+    EXPECT_FALSE(openWorkbookBytes(*first, "新密码2024", access).ok());
+    EXPECT_EQ(access.problem, PasswordProblem::Wrong);
 }
 
 }  // namespace
