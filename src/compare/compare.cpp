@@ -8,10 +8,12 @@
 
 #include "compare/copy_sheet.h"
 #include "compare/messages.h"
+#include "compare/protected_output.h"
 #include "compare/row_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
+#include "xlsx/crypto/protected_workbook.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -169,8 +171,10 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     if (in.sheetPairs.empty()) return makeError("没有设置Sheet对比对");
 
     // Both workbooks open side by side; the old one's failure is reported first.
-    std::future<Result<Workbook>> cmpOpening = startBeside([&] { return Workbook::open(in.cmpFile); });
-    const Result<Workbook> src = Workbook::open(in.srcFile);
+    xlsx::WorkbookAccess srcAccess, cmpAccess;
+    std::future<Result<Workbook>> cmpOpening =
+        startBeside([&] { return xlsx::openWorkbook(in.cmpFile, in.cmpPassword, cmpAccess); });
+    const Result<Workbook> src = xlsx::openWorkbook(in.srcFile, in.srcPassword, srcAccess);
     const Result<Workbook> cmp = cmpOpening.get();
     if (!src) return fail(log, "打开源 Excel 出错: " + src.message());
     if (!cmp) return fail(log, "打开对比 Excel 出错: " + cmp.message());
@@ -188,6 +192,12 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     for (const SheetPair& pair : in.sheetPairs) comparison.comparePair(pair);
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
 
+    if (in.protectsOutput()) {
+        log("输入工作簿设有密码：差异日志写入差异 Excel 文件的“" + std::string(kLogSheetName) + "”工作表，不另存 TXT 文件\n");
+        if (Status saved = saveProtected(diff, comparison.logText(), in.outExcelFile, in.outputPassword()); !saved)
+            return fail(log, "保存差异 Excel 文件失败: " + saved.message());
+        return {};
+    }
     if (Status saved = diff.save(in.outExcelFile); !saved)
         return fail(log, "保存差异 Excel 文件失败: " + saved.message());
     if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)

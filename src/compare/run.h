@@ -24,6 +24,9 @@ struct RunRequest {
     bool showOldInComment = false;
     bool keepOriginalFormat = true;
     bool alignRows = false;
+    // Set only for an input that needs an open password (see CompareInputs).
+    std::optional<std::string> srcPassword;
+    std::optional<std::string> cmpPassword;
 };
 
 struct PreparedRun {

@@ -197,4 +197,12 @@ Status WorkbookWriter::save(const std::string& path) {
     return {};
 }
 
+Result<std::string> WorkbookWriter::saveToMemory() {
+    ZipWriter zip;
+    if (Status opened = zip.openMemory(); !opened) return opened.error();
+    impl_->writePackage(zip);
+    if (Status finished = zip.finish(); !finished) return finished.error();
+    return zip.takeBytes();
+}
+
 }  // namespace sw::xlsx

@@ -91,6 +91,8 @@ public:
     // Refuses a path of 208 bytes or more before writing anything; writes a temporary
     // file beside the target and renames it over the target at the end.
     Status save(const std::string& path);
+    // The package's bytes, for a caller that encrypts them before they reach a disk.
+    Result<std::string> saveToMemory();
 
     // The zlib level of the large parts (sheets, shared strings, comments), 1..9.
     // Saving waits on deflate. On the 2-million-cell benchmark level 2 takes about
