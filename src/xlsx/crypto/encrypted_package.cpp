@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kInfoStream = "EncryptionInfo";
 constexpr std::string_view kPackageStream = "EncryptedPackage";
 constexpr std::size_t kSegmentSize = 4096;
-constexpr std::uint32_t kMaxSpinCount = 10'000'000;
 constexpr std::uint32_t kStandardSpinCount = 50'000;
 constexpr std::uint32_t kAgileSpinCount = 100'000;  // what Excel uses
 
@@ -102,7 +101,7 @@ Result<CipherParams> cipherParams(const XmlReader& xml) {
     return CipherParams{*hash, *keyBits / 8, std::move(*salt)};
 }
 
-Result<AgileInfo> parseAgile(std::string_view xmlText) {
+Result<AgileInfo> parseAgile(std::string_view xmlText, std::uint32_t maxSpinCount) {
     MemorySource source(xmlText);
     XmlReader xml(source, std::string(kInfoStream), 1 << 20);
     AgileInfo agile;
@@ -134,7 +133,7 @@ Result<AgileInfo> parseAgile(std::string_view xmlText) {
             agile.key = std::move(*params);
             auto spin = number(xml, "spinCount");
             if (!spin) return spin.error();
-            if (*spin > kMaxSpinCount) return badInfo("spinCount " + std::to_string(*spin));
+            if (*spin > maxSpinCount) return badInfo("spinCount " + std::to_string(*spin));
             agile.spinCount = *spin;
             for (auto [attr, target] : {std::pair{"encryptedVerifierHashInput", &agile.verifierInput},
                                         std::pair{"encryptedVerifierHashValue", &agile.verifierValue},
@@ -240,7 +239,7 @@ std::string passwordBytes(std::string_view utf8) {
     return out;
 }
 
-Result<EncryptedPackage> EncryptedPackage::parse(std::string_view bytes) {
+Result<EncryptedPackage> EncryptedPackage::parse(std::string_view bytes, std::uint32_t maxSpinCount) {
     auto file = CompoundFile::parse(bytes);
     if (!file) return file.error();
     if (!file->hasStream(kInfoStream) || !file->hasStream(kPackageStream))
@@ -254,7 +253,7 @@ Result<EncryptedPackage> EncryptedPackage::parse(std::string_view bytes) {
     const int minor = static_cast<unsigned char>((*info)[2]) | static_cast<unsigned char>((*info)[3]) << 8;
     EncryptedPackage result;
     if (major == 4 && minor == 4) {
-        auto agile = parseAgile(std::string_view(*info).substr(8));
+        auto agile = parseAgile(std::string_view(*info).substr(8), maxSpinCount);
         if (!agile) return agile.error();
         result.info_ = std::move(*agile);
     } else if ((major == 2 || major == 3 || major == 4) && minor == 2) {

@@ -46,7 +46,9 @@ struct StandardInfo {
 class EncryptedPackage {
 public:
     // Reads the compound file and the encryption header; the bytes are copied.
-    static Result<EncryptedPackage> parse(std::string_view bytes);
+    // A password hashed more than `maxSpinCount` times is refused as damaged.
+    static Result<EncryptedPackage> parse(std::string_view bytes, std::uint32_t maxSpinCount = kMaxSpinCount);
+    static constexpr std::uint32_t kMaxSpinCount = 10'000'000;  // the format's own bound
 
     // The key when the password is right, nullopt when it is wrong.
     std::optional<PackageKey> unlock(std::string_view passwordUtf8) const;
