@@ -53,9 +53,16 @@ void ExcelCompareApp::chooseWorkbook(std::string& file, QPlainTextEdit* entry, S
     }
     if (!answer->has_value()) return;  // cancelled
 
+    std::optional<std::string>& password = &file == &srcFile ? srcPassword : cmpPassword;
+    std::optional<std::string> typed;
+    if (!askWorkbookPassword(**answer, typed)) {
+        appendLog("未输入“" + **answer + "”的打开密码，没有选择这个文件\n");
+        return;
+    }
+    password = std::move(typed);
     file = **answer;
     entry->setPlainText(qs(file));
-    auto names = utils::GetSheets(file);
+    auto names = utils::GetSheets(file, password);
     if (!names) {
         dialogs().showError(myWindow, names.message());
         return;

@@ -69,6 +69,20 @@ TEST(EncryptedWorkbook, EachKindReadsLikeItsClearOriginal) {
     }
 }
 
+// Workbooks encrypted by Excel itself, from other libraries' test suites.
+TEST(EncryptedWorkbook, ExcelsOwnEncryptedFilesOpenWithTheirPasswords) {
+    const std::filesystem::path bad = std::filesystem::path(SHEETWISE_FIXTURES) / "read" / "public" / "bad";
+    for (const auto& [file, password] : {std::pair{"rw_poi_protected_passtika.xlsx", "tika"},
+                                         std::pair{"rw_cal_pass_protected.xlsx", "123"}}) {
+        WorkbookAccess access;
+        auto workbook = openWorkbook((bad / file).string(), std::string(password), access);
+        ASSERT_TRUE(workbook.ok()) << file << ": " << workbook.message();
+        EXPECT_TRUE(access.needsPassword);
+        ASSERT_FALSE(workbook->sheets().empty());
+        EXPECT_EQ(dump(*workbook).find("error: "), std::string::npos) << file;
+    }
+}
+
 TEST(EncryptedWorkbook, MissingOrWrongPasswordIsToldApart) {
     struct Case {
         std::string file;
