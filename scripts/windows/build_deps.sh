@@ -16,6 +16,9 @@ build_nettle() {
   [ -f "$prefix/.nettle-complete" ] && return
   local src build="$WINDOWS_CACHE/build/nettle"
   src=$(fetch_debian_source nettle)
+  # Debian's patches leave aclocal.m4 newer than the generated files, and make would
+  # then want autoconf's tools to make them again: they are current, so say so.
+  touch "$src/configure" "$src/stamp-h.in" "$src/config.h.in"
   rm -rf "$build"
   mkdir -p "$build"
   (cd "$build" && "$src/configure" --host="$MINGW_TRIPLE" --prefix="$prefix" --libdir="$prefix/lib" \
