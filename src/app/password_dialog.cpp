@@ -4,6 +4,7 @@
 #include "xlsx/crypto/protected_workbook.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <memory>
