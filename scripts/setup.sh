@@ -3,11 +3,11 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  zlib1g-dev libzip-dev libcli11-dev libgtest-dev
+  zlib1g-dev libzip-dev libcli11-dev libgtest-dev nettle-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6
   clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui python3-uno
   python3 python3-xlsxwriter python3-openpyxl
   file lintian desktop-file-utils appstream man-db debootstrap imagemagick procps
   # The Windows build, tested under Wine: the cross compiler, zlib for it, Debian's

@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free libraries the project needs for Windows, once, into the cache:
-# libzip (Debian's source, static, with its CMake package), GoogleTest (the sources
+# libzip (Debian's source, static, with its CMake package), nettle (Debian's source,
+# static, without the public-key part, which would need GMP), GoogleTest (the sources
 # libgtest-dev ships) and CLI11 (header-only: the host's headers, copied, since the
 # host's include folder must stay out of a Windows build). zlib is libz-mingw-w64-dev's.
-# Prints the install prefix. About two minutes on two cores.
+# Prints the install prefix. About three minutes on two cores.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 prefix="$WINDOWS_CACHE/deps"
+
+# nettle has a marker of its own, so a cache made before it was needed gains it alone.
+# Its portable C code: the assembly would need m4 and buys nothing at our sizes.
+build_nettle() {
+  [ -f "$prefix/.nettle-complete" ] && return
+  local src build="$WINDOWS_CACHE/build/nettle"
+  src=$(fetch_debian_source nettle)
+  # Debian's patches leave aclocal.m4 newer than the generated files, and make would
+  # then want autoconf's tools to make them again: they are current, so say so.
+  touch "$src/configure" "$src/stamp-h.in" "$src/config.h.in"
+  rm -rf "$build"
+  mkdir -p "$build"
+  (cd "$build" && "$src/configure" --host="$MINGW_TRIPLE" --prefix="$prefix" --libdir="$prefix/lib" \
+     CC="$MINGW_TRIPLE-gcc-posix" --enable-static --disable-shared --disable-public-key \
+     --disable-documentation --disable-openssl --disable-gcov --disable-assembler >&2 &&
+   make -j "$(nproc)" >&2 && make install >&2)
+  touch "$prefix/.nettle-complete"
+}
+
 if [ -f "$prefix/.complete" ]; then
+  build_nettle
   echo "$prefix"
   exit 0
 fi
@@ -42,5 +63,6 @@ if(NOT TARGET CLI11::CLI11)
 endif()
 CONFIG
 
+build_nettle
 touch "$prefix/.complete"
 echo "$prefix"

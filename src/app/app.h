@@ -59,6 +59,9 @@ public:
     QPlainTextEdit* logRich = nullptr;
     std::string srcFile;
     std::string cmpFile;
+    // Open passwords of the chosen workbooks that need one; in memory for the run only.
+    std::optional<std::string> srcPassword;
+    std::optional<std::string> cmpPassword;
     std::vector<SheetPair> sheetPairs;
     std::string outDir;
     std::string outExcelFile;
@@ -138,6 +141,9 @@ private:
     void chooseWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select, std::vector<std::string>& sheets);
     void takeWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select, std::vector<std::string>& sheets,
                       const std::string& path);
+    // Asks for the open password of a workbook that needs one until it is right;
+    // false when the user cancels. `password` stays empty for a workbook without one.
+    bool askWorkbookPassword(const std::string& path, std::optional<std::string>& password);
     void appendToLogBox(const QString& text);
     void finishCompare(const PreparedRun& run, const Status& result);
 

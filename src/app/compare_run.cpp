@@ -18,6 +18,8 @@ void ExcelCompareApp::compareFunc() {
     RunRequest request;
     request.srcFile = srcFile;
     request.cmpFile = cmpFile;
+    request.srcPassword = srcPassword;
+    request.cmpPassword = cmpPassword;
     request.sheetPairs = sheetPairs;
     request.outDir = outDir;
     request.colorText = colorEntry->text().toUtf8().toStdString();

@@ -1,4 +1,5 @@
 #include "app/dialogs.h"
+#include "app/password_dialog.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -62,6 +63,10 @@ public:
     void openModal(QDialog* dialog) override {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
+    }
+
+    std::optional<std::string> askPassword(QWidget* parent, const QString& prompt) override {
+        return askPasswordModally(parent, prompt);
     }
 };
 

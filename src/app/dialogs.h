@@ -31,6 +31,11 @@ public:
     // Opens a built dialog modally over its parent and returns at once; the dialog
     // is deleted once closed.
     virtual void openModal(QDialog* dialog) = 0;
+    // A masked password field under `prompt`, 确定/取消; nothing when cancelled (also
+    // the answer of a Dialogs that asks no one).
+    virtual std::optional<std::string> askPassword(QWidget* /*parent*/, const QString& /*prompt*/) {
+        return std::nullopt;
+    }
 };
 
 std::shared_ptr<Dialogs> makeQtDialogs();

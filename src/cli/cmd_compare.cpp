@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "compare/compare.h"
+#include "cli/passwords.h"
 #include "compare/run.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
@@ -29,19 +30,33 @@ struct CompareOptions {
     bool alignRows = false;
     bool alignColumns = false;
     std::string key;
+    PasswordOption oldPassword{"", "--old-password-file", "SHEETWISE_OLD_PASSWORD"};
+    PasswordOption newPassword{"", "--new-password-file", "SHEETWISE_NEW_PASSWORD"};
 };
 
 // What a shell gives a program that SIGINT ended.
 constexpr int kCancelledExit = 130;
 
-int failWith(const std::string& message) {
+// The password of one input when it needs one; an error (exit status 2, nothing
+// on standard output) when that password is missing, wrong or unreadable.
+Result<std::optional<std::string>> neededPassword(const std::string& path, const PasswordOption& option) {
+    auto password = readPassword(option);
+    if (!password) return password.error();
+    if (path.empty()) return std::optional<std::string>();
+    const xlsx::WorkbookAccess access = xlsx::checkPassword(path, *password);
+    if (access.problem != xlsx::PasswordProblem::None) return makeError(passwordMessage(path, access.problem, option));
+    return access.needsPassword ? *password : std::optional<std::string>();
+}
+
+int failWith(const std::string& message, int status = 1) {
     platform::writeStderr(message + '\n');
-    return 1;
+    return status;
 }
 
 // The first sheet name of a workbook; empty when it has no sheets.
-Result<std::string> firstSheetName(const std::string& path) {
-    Result<xlsx::Workbook> workbook = xlsx::Workbook::open(path);
+Result<std::string> firstSheetName(const std::string& path, const std::optional<std::string>& password) {
+    xlsx::WorkbookAccess access;
+    Result<xlsx::Workbook> workbook = xlsx::openWorkbook(path, password, access);
     if (!workbook) return workbook.error();
     const auto& sheets = workbook->sheets();
     return sheets.empty() ? std::string() : sheets.front().name;
@@ -49,13 +64,13 @@ Result<std::string> firstSheetName(const std::string& path) {
 
 // The pair list: the default pair of both first sheets, or the pairs given, in
 // order, refused like the window's add when the same two sheets come twice.
-Result<std::vector<SheetPair>> sheetPairs(const CompareOptions& options) {
+Result<std::vector<SheetPair>> sheetPairs(const CompareOptions& options, const RunRequest& request) {
     std::vector<SheetPair> pairs;
     if (options.pairs.empty()) {
         if (options.oldFile.empty() || options.newFile.empty()) return pairs;  // the run says what is missing
-        Result<std::string> oldFirst = firstSheetName(options.oldFile);
+        Result<std::string> oldFirst = firstSheetName(options.oldFile, request.srcPassword);
         if (!oldFirst) return oldFirst.error();
-        Result<std::string> newFirst = firstSheetName(options.newFile);
+        Result<std::string> newFirst = firstSheetName(options.newFile, request.cmpPassword);
         if (!newFirst) return newFirst.error();
         if (!oldFirst->empty() && !newFirst->empty())
             pairs.push_back({*oldFirst, *newFirst, "【新】" + *newFirst + " << 【旧】" + *oldFirst});
@@ -77,10 +92,20 @@ Result<std::vector<SheetPair>> sheetPairs(const CompareOptions& options) {
 }
 
 int runCompare(const CompareOptions& options) {
-    Result<std::vector<SheetPair>> pairs = sheetPairs(options);
+    if (options.oldPassword.file == "-" && options.newPassword.file == "-")
+        return failWith("只有一个密码可以从标准输入读取（--old-password-file - 与 --new-password-file - 不能同时使用）",
+                        kPasswordStatus);
+    RunRequest request;
+    auto oldPassword = neededPassword(options.oldFile, options.oldPassword);
+    if (!oldPassword) return failWith(oldPassword.message(), kPasswordStatus);
+    auto newPassword = neededPassword(options.newFile, options.newPassword);
+    if (!newPassword) return failWith(newPassword.message(), kPasswordStatus);
+    request.srcPassword = std::move(*oldPassword);
+    request.cmpPassword = std::move(*newPassword);
+
+    Result<std::vector<SheetPair>> pairs = sheetPairs(options, request);
     if (!pairs) return failWith(pairs.message());
 
-    RunRequest request;
     request.srcFile = options.oldFile;
     request.cmpFile = options.newFile;
     request.sheetPairs = std::move(*pairs);
@@ -131,6 +156,12 @@ Command addCompareCommand(CLI::App& app) {
                   "match columns on their contents, so inserted and deleted columns are found");
     sub->add_option("--key", options->key,
                     "match rows by this key column: letters (A) or a header text; \",\" joins several");
+    sub->add_option("--old-password-file", options->oldPassword.file,
+                    "read the old workbook's open password from the first line of this file (- for standard input; "
+                    "else SHEETWISE_OLD_PASSWORD)");
+    sub->add_option("--new-password-file", options->newPassword.file,
+                    "read the new workbook's open password from the first line of this file (- for standard input; "
+                    "else SHEETWISE_NEW_PASSWORD)");
     return {sub, [options] {
                 try {
                     return runCompare(*options);

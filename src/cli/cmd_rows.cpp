@@ -9,6 +9,7 @@
 #include "cli/json_output.h"
 #include "xlsx/read/messages.h"
 #include "platform/console.h"
+#include "cli/passwords.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -18,13 +19,14 @@ Command addRowsCommand(CLI::App& app) {
     auto file = std::make_shared<std::string>();
     auto sheetName = std::make_shared<std::string>();
     sub->add_option("FILE", *file, "The .xlsx workbook")->required();
+    auto password = std::make_shared<PasswordOption>(PasswordOption{"", "--password-file", "SHEETWISE_PASSWORD"});
+    sub->add_option("--password-file", password->file,
+                    "read the open password from the first line of this file (- for standard input)");
     sub->add_option("SHEET", *sheetName, "The sheet name (letter case ignored)")->required();
-    return {sub, [file, sheetName] {
-                auto workbook = xlsx::Workbook::open(*file);
-                if (!workbook) {
-                    platform::writeStderr(workbook.message() + '\n');
-                    return 1;
-                }
+    return {sub, [file, password, sheetName] {
+                int status = 0;
+                auto workbook = openForCommand(*file, *password, status);
+                if (!workbook) return status;
                 auto sheet = workbook->readSheet(*sheetName);
                 if (!sheet) {
                     platform::writeStderr(xlsx::messages::cannotRead(*file, sheet.message()) + '\n');

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "platform/console.h"
+#include "cli/passwords.h"
 #include "xlsx/read/workbook.h"
 
 namespace sw::cli {
@@ -16,12 +17,13 @@ Command addSheetsCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("sheets", "Print the sheet names of a workbook in tab order (JSON)");
     auto file = std::make_shared<std::string>();
     sub->add_option("FILE", *file, "The .xlsx workbook")->required();
-    return {sub, [file] {
-                auto workbook = xlsx::Workbook::open(*file);
-                if (!workbook) {
-                    platform::writeStderr(workbook.message() + '\n');
-                    return 1;
-                }
+    auto password = std::make_shared<PasswordOption>(PasswordOption{"", "--password-file", "SHEETWISE_PASSWORD"});
+    sub->add_option("--password-file", password->file,
+                    "read the open password from the first line of this file (- for standard input)");
+    return {sub, [file, password] {
+                int status = 0;
+                auto workbook = openForCommand(*file, *password, status);
+                if (!workbook) return status;
                 std::vector<std::string> names;
                 for (const auto& sheet : workbook->sheets()) names.push_back(sheet.name);
                 std::ostringstream json;

@@ -13,7 +13,8 @@ void finishCancelledRun(const PreparedRun& run, const CancelReport& report, cons
         " 组\n");
     if (report.outputsWritten) {
         for (const std::string& name : report.finishedPairs) log("已保留: " + name + "\n");
-        log("Excel文件: " + run.inputs.outExcelFile + "\n日志文件: " + run.inputs.outLogFile + "\n");
+        log("Excel文件: " + run.inputs.outExcelFile + "\n");
+        if (!run.inputs.protectsOutput()) log("日志文件: " + run.inputs.outLogFile + "\n");
     } else {
         log("未写入任何文件\n");
         // The run's own directory, made for it a moment ago; removed only while empty.

@@ -9,9 +9,12 @@
 #include "compare/copy_sheet.h"
 #include "compare/messages.h"
 #include "compare/grid_comparison.h"
+#include "compare/protected_output.h"
+#include "compare/row_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
 #include "compare/text_file.h"
+#include "xlsx/crypto/protected_workbook.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -205,6 +208,26 @@ Status stopped(RunControl& control, CancelReport report) {
     return makeError("已取消");
 }
 
+// The diff workbook and the log text file; for inputs with an open password the
+// encrypted diff workbook alone, the log in a sheet of its own. A save that may be
+// cancelled ends as a cancelled run when the user stops it.
+Status saveOutputs(const CompareInputs& in, const LogSink& log, const Comparison& comparison, WorkbookWriter& diff,
+                   bool cancellable) {
+    if (in.protectsOutput()) {
+        log("输入工作簿设有密码：差异日志写入差异 Excel 文件的“" + std::string(kLogSheetName) + "”工作表，不另存 TXT 文件\n");
+        if (Status saved = saveProtected(diff, comparison.logText(), in.outExcelFile, in.outputPassword()); !saved)
+            return fail(log, "保存差异 Excel 文件失败: " + saved.message());
+        return {};
+    }
+    if (Status saved = saveWatched(diff, in.outExcelFile, in.control, cancellable); !saved) {
+        if (cancellable && in.control != nullptr && in.control->cancelRequested()) return stopped(*in.control, {});
+        return fail(log, "保存差异 Excel 文件失败: " + saved.message());
+    }
+    if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)
+        return fail(log, "写入日志 TXT 文件失败: " + written.message());
+    return {};
+}
+
 // After a cancel: the pairs finished before it are saved as a whole run's are;
 // a second cancel no longer stops that save. Without a finished pair nothing is written.
 Status keepFinishedPairs(const CompareInputs& in, const LogSink& log, const Comparison& comparison,
@@ -212,10 +235,7 @@ Status keepFinishedPairs(const CompareInputs& in, const LogSink& log, const Comp
     CancelReport report{comparison.finishedPairs(), false};
     if (report.finishedPairs.empty()) return stopped(*in.control, std::move(report));
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
-    if (Status saved = saveWatched(diff, in.outExcelFile, in.control, false); !saved)
-        return fail(log, "保存差异 Excel 文件失败: " + saved.message());
-    if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)
-        return fail(log, "写入日志 TXT 文件失败: " + written.message());
+    if (Status saved = saveOutputs(in, log, comparison, diff, false); !saved) return saved;
     report.outputsWritten = true;
     return stopped(*in.control, std::move(report));
 }
@@ -226,8 +246,10 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     if (in.sheetPairs.empty()) return makeError("没有设置Sheet对比对");
 
     // Both workbooks open side by side; the old one's failure is reported first.
-    std::future<Result<Workbook>> cmpOpening = startBeside([&] { return Workbook::open(in.cmpFile); });
-    const Result<Workbook> src = Workbook::open(in.srcFile);
+    xlsx::WorkbookAccess srcAccess, cmpAccess;
+    std::future<Result<Workbook>> cmpOpening =
+        startBeside([&] { return xlsx::openWorkbook(in.cmpFile, in.cmpPassword, cmpAccess); });
+    const Result<Workbook> src = xlsx::openWorkbook(in.srcFile, in.srcPassword, srcAccess);
     const Result<Workbook> cmp = cmpOpening.get();
     if (!src) return fail(log, "打开源 Excel 出错: " + src.message());
     if (!cmp) return fail(log, "打开对比 Excel 出错: " + cmp.message());
@@ -250,14 +272,7 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     }
     if (comparison.cancelled()) return keepFinishedPairs(in, log, comparison, diff);
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
-
-    if (Status saved = saveWatched(diff, in.outExcelFile, in.control, true); !saved) {
-        if (in.control != nullptr && in.control->cancelRequested()) return stopped(*in.control, {});
-        return fail(log, "保存差异 Excel 文件失败: " + saved.message());
-    }
-    if (Status written = writeTextFile(in.outLogFile, comparison.logText()); !written)
-        return fail(log, "写入日志 TXT 文件失败: " + written.message());
-    return {};
+    return saveOutputs(in, log, comparison, diff, true);
 }
 
 }  // namespace sw

@@ -2,6 +2,7 @@
 // The sheet-pair comparison: two workbooks in, a diff workbook and a log text file out.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,14 @@ struct CompareInputs {
     // Hears the progress and may cancel the run; none when null. A cancelled run
     // keeps the pairs finished before it and returns an error; see RunControl::stopped.
     RunControl* control = nullptr;
+    // The open passwords of inputs that need one (set only for those). With either
+    // set the diff workbook is saved encrypted, holding the log in a sheet of its
+    // own, and no log text file is written.
+    std::optional<std::string> srcPassword;
+    std::optional<std::string> cmpPassword;
+    bool protectsOutput() const { return srcPassword.has_value() || cmpPassword.has_value(); }
+    // The new workbook's password, else the old one's.
+    const std::string& outputPassword() const { return cmpPassword ? *cmpPassword : *srcPassword; }
 };
 
 // Runs the whole comparison; on failure the error's message is the text that was logged.

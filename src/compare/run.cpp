@@ -46,6 +46,8 @@ PrepareOutcome prepareRun(const RunRequest& request, const LogSink& log, const C
     inputs.keyColumns = utils::TrimUnicodeSpace(request.keyColumns);
     inputs.outExcelFile = joinClean(timeDir, "sheetwise_" + timeNow + ".xlsx");
     inputs.outLogFile = joinClean(timeDir, "diff_log_" + timeNow + ".txt");
+    inputs.srcPassword = request.srcPassword;
+    inputs.cmpPassword = request.cmpPassword;
     outcome.run = PreparedRun{std::move(inputs)};
 
     log("\n====== [" + markerStamp(toLocalTime(clock())) + "] 开始======\n");
@@ -57,7 +59,8 @@ void finishRun(const PreparedRun& run, const Status& compareResult, const LogSin
         log("错误：" + compareResult.message() + "\n");
         return;
     }
-    log("Excel文件: " + run.inputs.outExcelFile + "\n日志文件: " + run.inputs.outLogFile + "\n");
+    if (run.inputs.protectsOutput()) log("Excel文件: " + run.inputs.outExcelFile + "\n");
+    else log("Excel文件: " + run.inputs.outExcelFile + "\n日志文件: " + run.inputs.outLogFile + "\n");
     log("====== [" + markerStamp(toLocalTime(clock())) + "] 结束======\n\n");
 }
 

@@ -26,6 +26,9 @@ struct RunRequest {
     bool alignRows = false;
     bool alignColumns = false;
     std::string keyColumns;  // as typed; blanks around it are dropped
+    // Set only for an input that needs an open password (see CompareInputs).
+    std::optional<std::string> srcPassword;
+    std::optional<std::string> cmpPassword;
 };
 
 struct PreparedRun {

@@ -65,9 +65,16 @@ void ExcelCompareApp::takeWorkbook(WorkbookSide side, const std::string& path) {
 
 void ExcelCompareApp::takeWorkbook(std::string& file, QPlainTextEdit* entry, SheetSelect* select,
                                    std::vector<std::string>& sheets, const std::string& path) {
+    std::optional<std::string>& password = &file == &srcFile ? srcPassword : cmpPassword;
+    std::optional<std::string> typed;
+    if (!askWorkbookPassword(path, typed)) {
+        appendLog("未输入“" + path + "”的打开密码，没有选择这个文件\n");
+        return;
+    }
+    password = std::move(typed);
     file = path;
     entry->setPlainText(qs(file));
-    auto names = utils::GetSheets(file);
+    auto names = utils::GetSheets(file, password);
     if (!names) {
         dialogs().showError(myWindow, names.message());
         return;

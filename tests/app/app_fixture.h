@@ -29,6 +29,15 @@ public:
     std::vector<QPointer<QDialog>> opened;
 
     ChooserAnswer chooseWorkbook(QWidget*) override { return next(workbookAnswers); }
+    std::deque<std::optional<std::string>> passwordAnswers;  // answered in order; cancel when empty
+    std::vector<QString> passwordPrompts;
+    std::optional<std::string> askPassword(QWidget*, const QString& prompt) override {
+        passwordPrompts.push_back(prompt);
+        if (passwordAnswers.empty()) return std::nullopt;
+        std::optional<std::string> answer = std::move(passwordAnswers.front());
+        passwordAnswers.pop_front();
+        return answer;
+    }
     ChooserAnswer chooseFolder(QWidget*) override { return next(folderAnswers); }
     void showError(QWidget*, const std::string& message) override { errors.push_back(message); }
     bool confirm(QWidget*, const QString& title, const QString& message) override {

@@ -157,10 +157,8 @@ TEST_F(CompareTest, FailuresLogTheirMessageAndReturnIt) {
     const std::vector<Case> cases = {
         {"old missing", [&](CompareInputs& c) { c.srcFile = nope; }, "",
          "打开源 Excel 出错: 无法读取“" + nope + "”：文件不存在，请确认它没有被移动、改名或删除", false},
-        {"old not a workbook", [&](CompareInputs& c) { c.srcFile = encrypted; }, "",
-         "打开源 Excel 出错: 无法读取“" + encrypted +
-             "”：工作簿已加密（设有打开密码），无法读取。请在 Excel 中去掉密码并保存后再试",
-         false},
+        {"old encrypted, no password", [&](CompareInputs& c) { c.srcFile = encrypted; }, "",
+         "打开源 Excel 出错: 无法读取“" + encrypted + "”：工作簿设有打开密码，需要输入密码才能读取", false},
         {"new missing", [&](CompareInputs& c) { c.cmpFile = nope; }, "",
          "打开对比 Excel 出错: 无法读取“" + nope + "”：文件不存在，请确认它没有被移动、改名或删除", false},
         {"bad colour", [](CompareInputs& c) { c.highlightClr = "#XYZ"; }, "", "创建样式失败: 颜色代码“#XYZ”无效", false},

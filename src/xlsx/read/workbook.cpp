@@ -14,6 +14,7 @@
 namespace sw::xlsx {
 
 struct Workbook::Impl {
+    std::unique_ptr<std::string> ownedBytes;  // declared first: outlives the package reading it
     ZipPackage package;
     ReadLimits limits;
     WorkbookPart workbook;
@@ -107,6 +108,16 @@ Result<Workbook> Workbook::openMemory(std::string_view bytes, const ReadLimits& 
     auto package = ZipPackage::openMemory(bytes, limits);
     if (!package) return package.error();
     auto impl = std::make_unique<Impl>(std::move(*package), limits);
+    if (Status loaded = impl->load(); !loaded) return loaded.error();
+    return Workbook(std::move(impl));
+}
+
+Result<Workbook> Workbook::openOwnedMemory(std::string bytes, const ReadLimits& limits) {
+    auto owned = std::make_unique<std::string>(std::move(bytes));
+    auto package = ZipPackage::openMemory(*owned, limits);
+    if (!package) return package.error();
+    auto impl = std::make_unique<Impl>(std::move(*package), limits);
+    impl->ownedBytes = std::move(owned);
     if (Status loaded = impl->load(); !loaded) return loaded.error();
     return Workbook(std::move(impl));
 }

@@ -81,6 +81,8 @@ public:
     static Result<Workbook> open(const std::string& path, const ReadLimits& limits = {});
     // The same from a package held in memory; `bytes` must outlive the workbook.
     static Result<Workbook> openMemory(std::string_view bytes, const ReadLimits& limits = {});
+    // The same, the workbook keeping the bytes (a package decrypted in memory).
+    static Result<Workbook> openOwnedMemory(std::string bytes, const ReadLimits& limits = {});
 
     Workbook(Workbook&&) noexcept;
     Workbook& operator=(Workbook&&) noexcept;

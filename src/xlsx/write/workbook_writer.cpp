@@ -225,4 +225,12 @@ Status WorkbookWriter::save(const std::string& path, const SaveWatcher& watcher)
     return {};
 }
 
+Result<std::string> WorkbookWriter::saveToMemory() {
+    ZipWriter zip;
+    if (Status opened = zip.openMemory(); !opened) return opened.error();
+    impl_->writePackage(zip);
+    if (Status finished = zip.finish(); !finished) return finished.error();
+    return zip.takeBytes();
+}
+
 }  // namespace sw::xlsx

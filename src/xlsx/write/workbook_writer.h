@@ -98,6 +98,8 @@ public:
     Status save(const std::string& path, const SaveWatcher& watcher);
     // Drops a worksheet with all it holds; refused for an unknown name.
     Status removeSheet(std::string_view name);
+    // The package's bytes, for a caller that encrypts them before they reach a disk.
+    Result<std::string> saveToMemory();
 
     // The zlib level of the large parts (sheets, shared strings, comments), 1..9.
     // Saving waits on deflate. On the 2-million-cell benchmark level 2 takes about

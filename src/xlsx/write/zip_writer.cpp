@@ -50,8 +50,19 @@ ZipWriter::~ZipWriter() {
 Status ZipWriter::open(const std::filesystem::path& path) {
     path_ = path;
     errno = 0;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) return makeError(messages::cannotCreate(errno));
+    file_.open(path, std::ios::binary | std::ios::trunc);
+    if (!file_) return makeError(messages::cannotCreate(errno));
+    return startWorker();
+}
+
+Status ZipWriter::openMemory() {
+    out_ = &memory_;
+    return startWorker();
+}
+
+std::string ZipWriter::takeBytes() { return std::move(memory_).str(); }
+
+Status ZipWriter::startWorker() {
     try {
         worker_ = std::thread([this] { workerLoop(); });
     } catch (const std::system_error&) {
@@ -125,8 +136,8 @@ void ZipWriter::failWriting(int errorNumber) {
 
 void ZipWriter::writeRaw(const void* data, std::size_t size) {
     errno = 0;
-    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out_) failWriting(errno);
+    out_->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!*out_) failWriting(errno);
     offset_ += size;
 }
 
@@ -235,11 +246,11 @@ void ZipWriter::doEnd() {
     patch.u32(static_cast<std::uint32_t>(e.compressedSize));
     patch.u32(static_cast<std::uint32_t>(e.size));
     errno = 0;
-    const auto end = out_.tellp();
-    out_.seekp(static_cast<std::streamoff>(e.headerOffset + 14));
-    out_.write(patch.bytes().data(), static_cast<std::streamsize>(patch.bytes().size()));
-    out_.seekp(end);
-    if (!out_) failWriting(errno);
+    const auto end = out_->tellp();
+    out_->seekp(static_cast<std::streamoff>(e.headerOffset + 14));
+    out_->write(patch.bytes().data(), static_cast<std::streamsize>(patch.bytes().size()));
+    out_->seekp(end);
+    if (!*out_) failWriting(errno);
 }
 
 Status ZipWriter::finish() {
@@ -280,9 +291,9 @@ Status ZipWriter::finish() {
     end.u16(0);
     writeRaw(end.bytes().data(), end.bytes().size());
     errno = 0;
-    out_.flush();
-    out_.close();
-    if (out_.fail()) failWriting(errno);
+    out_->flush();
+    if (out_ == &file_) file_.close();
+    if (out_->fail()) failWriting(errno);
     if (!error_.empty()) return makeError(error_);
     return {};
 }

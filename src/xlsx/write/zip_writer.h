@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,6 +30,9 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     Status open(const std::filesystem::path& path);
+    // Writes into memory instead; takeBytes() hands the package over after finish().
+    Status openMemory();
+    std::string takeBytes();
 
     // Entries are written one at a time: begin, any number of writes, end.
     // write() takes the block's bytes and leaves `block` empty for reuse.
@@ -58,6 +62,7 @@ private:
     void run(Command& command);
     void workerLoop();
     void stopWorker();
+    Status startWorker();
 
     void doBegin(std::string name, int level);
     void doWrite(std::string_view data);
@@ -68,7 +73,9 @@ private:
     // The stream failed; `errorNumber` is errno right after the failing call.
     void failWriting(int errorNumber);
 
-    std::ofstream out_;
+    std::ofstream file_;
+    std::ostringstream memory_;
+    std::ostream* out_ = &file_;
     std::filesystem::path path_;
     std::vector<Entry> entries_;
     z_stream zs_{};

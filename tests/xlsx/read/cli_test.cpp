@@ -72,8 +72,9 @@ TEST(Cli, ErrorsGoToStandardErrorWithAFailureStatus) {
     ASSERT_TRUE(testing::writePackage(path, testing::workbookParts({"<sheetData/>"})));
     const std::string bad = std::string(SHEETWISE_FIXTURES) + "/read/public/bad/rw_cal_pass_protected.xlsx";
     const std::pair<std::string, std::string> cases[] = {
-        {"sheets " + quoted(bad), "无法读取“" + bad + "”：工作簿已加密（设有打开密码）"},
-        {"rows " + quoted(bad) + " Sheet1", "无法读取“" + bad + "”：工作簿已加密（设有打开密码）"},
+        {"sheets " + quoted(bad), "“" + bad + "”设有打开密码：请用 --password-file 或 SHEETWISE_PASSWORD 提供密码"},
+        {"rows " + quoted(bad) + " Sheet1",
+         "“" + bad + "”设有打开密码：请用 --password-file 或 SHEETWISE_PASSWORD 提供密码"},
         {"rows " + quoted(path) + " Nope", "无法读取“" + path + "”：工作簿里没有名为“Nope”的工作表"},
         {"sheets " + quoted(testing::temporaryPath("missing.xlsx")), "：文件不存在，请确认它没有被移动、改名或删除"},
     };
