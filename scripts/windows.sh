@@ -71,12 +71,15 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 { printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/使用说明.txt; } >"$stage/使用说明.txt"
 qt_src=$(fetch_debian_source qt6-base)
 libzip_src=$(fetch_debian_source libzip)
+nettle_src=$(fetch_debian_source nettle)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$stage/licenses/Qt-LGPL-3.0-only.txt"
 cp "$qt_src/LICENSES/GPL-3.0-only.txt" "$stage/licenses/Qt-GPL-3.0-only.txt"
 cp "$qt_src/debian/copyright" "$stage/licenses/Qt-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/mingw-w64-gcc-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-winpthreads-copyright.txt"
 cp "$libzip_src/LICENSE" "$stage/licenses/libzip-LICENSE.txt"
+cp "$nettle_src/debian/copyright" "$stage/licenses/nettle-copyright.txt"
+cp "$nettle_src/COPYING.LESSERv3" "$stage/licenses/nettle-LGPL-3.0.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licenses/zlib-copyright.txt"
 cp /usr/share/doc/libcli11-dev/copyright "$stage/licenses/CLI11-copyright.txt"
 

@@ -228,7 +228,7 @@ Status WorkbookWriter::save(const std::string& path, const SaveWatcher& watcher)
 Result<std::string> WorkbookWriter::saveToMemory() {
     ZipWriter zip;
     if (Status opened = zip.openMemory(); !opened) return opened.error();
-    impl_->writePackage(zip);
+    (void)impl_->writePackage(zip, {});  // no watcher: never stopped
     if (Status finished = zip.finish(); !finished) return finished.error();
     return zip.takeBytes();
 }
