@@ -7,6 +7,7 @@
 
 #include "compare/compare.h"
 #include "compare/run.h"
+#include "compare/run_control.h"
 #include "test_support.h"
 #include "xlsx/crypto/protected_workbook.h"
 
@@ -124,6 +125,39 @@ TEST(ProtectedCompare, RunLogNamesNoTextFileWhenTheOutputIsProtected) {
     EXPECT_NE(log.find("Excel文件: " + prepared.run->inputs.outExcelFile + "\n====== ["), std::string::npos) << log;
     EXPECT_EQ(log.find("日志文件"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(prepared.run->inputs.outLogFile));
+}
+
+// A run stopped in its second pair keeps the first one, protected like a whole run's output.
+TEST(ProtectedCompare, ACancelledRunKeepsTheFinishedPairsEncrypted) {
+    ScratchDir dir;
+    CompareInputs in = inputsIn(dir.path(), encrypted("plain.xlsx"), encrypted("agile_new_version.xlsx"));
+    in.cmpPassword = kNewPassword;
+    in.sheetPairs = {{"工资表", "工资表", "第一组"}, {"工资表", "工资表", "第二组"}};
+    RunControl* control = nullptr;
+    RunControl watched([&](const RunProgress& p) {
+        if (p.pair == 2) control->cancel();
+    });
+    control = &watched;
+    in.control = control;
+    std::string log;
+    const LogSink sink = [&](std::string_view s) { log += s; };
+    ASSERT_FALSE(CompareFlexibleSheetPairs(in, sink).ok());
+    ASSERT_TRUE(watched.stopped());
+    EXPECT_EQ(watched.report().finishedPairs, std::vector<std::string>{"第一组"});
+    EXPECT_EQ(filesUnder(dir.path()), std::vector<std::string>{"diff.xlsx"});
+
+    xlsx::WorkbookAccess access;
+    auto diff = xlsx::openWorkbook(in.outExcelFile, kNewPassword, access);
+    ASSERT_TRUE(diff.ok()) << diff.message();
+    ASSERT_EQ(diff->sheets().size(), 2u);
+    EXPECT_EQ(diff->sheets()[0].name, "第一组");
+    EXPECT_EQ(diff->sheets()[1].name, "差异日志");
+
+    log.clear();
+    PreparedRun run;
+    run.inputs = in;
+    finishCancelledRun(run, watched.report(), sink);
+    EXPECT_EQ(log.find("日志文件"), std::string::npos) << log;
 }
 
 TEST(ProtectedCompare, AMissingOrWrongPasswordStopsBeforeAnyOutput) {
