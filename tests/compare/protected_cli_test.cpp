@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,19 @@ std::string encrypted(const std::string& name) {
     return (fs::path(SHEETWISE_FIXTURES) / "read" / "encrypted" / name).string();
 }
 
-// The environment variables the program reads passwords from, set for the child only.
+// Environment variables for the child (the passwords, the temporary folder); the
+// earlier values come back afterwards.
 class PasswordEnvironment {
 public:
     explicit PasswordEnvironment(std::vector<std::pair<std::string, std::string>> values) : values_(std::move(values)) {
-        for (const auto& [name, value] : values_) set(name, value.c_str());
+        for (const auto& [name, value] : values_) {
+            const char* before = std::getenv(name.c_str());
+            before_.push_back(before ? std::optional<std::string>(before) : std::nullopt);
+            set(name, value.c_str());
+        }
     }
     ~PasswordEnvironment() {
-        for (const auto& [name, value] : values_) set(name, nullptr);
+        for (std::size_t i = 0; i < values_.size(); ++i) set(values_[i].first, before_[i] ? before_[i]->c_str() : nullptr);
     }
 
 private:
@@ -54,6 +60,7 @@ private:
 #endif
     }
     std::vector<std::pair<std::string, std::string>> values_;
+    std::vector<std::optional<std::string>> before_;
 };
 
 Outcome runCli(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
@@ -155,7 +162,12 @@ TEST(ProtectedCli, CompareWritesOnlyTheEncryptedDiff) {
     ScratchDir dir;
     const std::string newPassword = (dir / "new.txt").string();
     std::ofstream(newPassword) << "新密码\n";
-    PasswordEnvironment environment(std::vector<std::pair<std::string, std::string>>{{"SHEETWISE_OLD_PASSWORD", "Secret-123"}});
+    // The child's temporary folder (TMPDIR on Linux, TMP and TEMP on Windows) must stay empty.
+    const fs::path temp = dir / "temp";
+    fs::create_directories(temp);
+    PasswordEnvironment environment(std::vector<std::pair<std::string, std::string>>{
+        {"SHEETWISE_OLD_PASSWORD", "Secret-123"}, {"TMPDIR", temp.string()}, {"TMP", temp.string()},
+        {"TEMP", temp.string()}});
     const fs::path out = dir / "out";
     const Outcome run = runCli(dir, {"compare", "--old", encrypted("agile_sha512_aes256.xlsx"), "--new",
                                      encrypted("agile_new_version.xlsx"), "--new-password-file", newPassword, "--out",
@@ -172,6 +184,7 @@ TEST(ProtectedCli, CompareWritesOnlyTheEncryptedDiff) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".xlsx");
     EXPECT_TRUE(readFile(files[0]).starts_with("\xD0\xCF\x11\xE0"));
+    EXPECT_TRUE(fs::is_empty(temp)) << "nothing decrypted goes to the temporary folder";
 }
 
 }  // namespace
