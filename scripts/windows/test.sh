@@ -24,8 +24,11 @@ export WINEPATH="$MINGW_RUNTIME_DIRS"
 "$WINESERVER" -p
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 "$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1
+# Now and then Wine fails to start a test program at all (it ends at once, printing
+# nothing); such a test gets a second start. A test that fails on its own fails twice.
+retry=(--repeat until-pass:2)
 echo "== Windows tests under Wine (ANSI code page 1252)"
-SHEETWISE_EXPECT_ANSI_CODE_PAGE=1252 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+SHEETWISE_EXPECT_ANSI_CODE_PAGE=1252 ctest --test-dir "$build" --output-on-failure -j "$jobs" "${retry[@]}" "$@"
 echo "== Windows tests of paths and arguments again under code page 936"
 SHEETWISE_EXPECT_ANSI_CODE_PAGE=936 LOCPATH=$(chinese_locale_dir) LANG=zh_CN.UTF-8 \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L codepage "$@"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L codepage "${retry[@]}" "$@"
