@@ -19,6 +19,12 @@
 
 namespace sw::testing {
 
+// A path as the UTF-8 text the record holds.
+inline std::string utf8Path(const std::filesystem::path& path) {
+    const auto utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 class FakeDialogs final : public Dialogs {
 public:
     std::deque<ChooserAnswer> workbookAnswers;  // answered in order; cancel when empty

@@ -22,11 +22,6 @@ const std::string kNew = fixture("rw_poi_reordered_sheets.xlsx");     // first s
 const std::string kDefaultLine = "自动添加默认对比组: 【新】Sheet4 << 【旧】Sheet1\n";
 const std::string kRefused = "请选择 .xlsx 文件";
 
-std::string text(const fs::path& path) {
-    const auto utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
 class DropTest : public AppTest {
 protected:
     void SetUp() override {
@@ -41,7 +36,7 @@ protected:
         fs::create_directories(to.parent_path());
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         fs::last_write_time(to, fs::file_time_type::clock::now() - age);
-        return text(to);
+        return utf8Path(to);
     }
 
     // The middle of a side's file area, or a place outside both, in window coordinates.
@@ -114,11 +109,11 @@ TEST_F(DropTest, AnythingElseIsRefusedAndChangesNothing) {
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases = {
-        {"other extension", {text(tempDir / "notes.txt")}},
-        {"folder named like a workbook", {text(tempDir / "folder.xlsx")}},
-        {"workbook and text", {kNew, text(tempDir / "notes.txt")}},
+        {"other extension", {utf8Path(tempDir / "notes.txt")}},
+        {"folder named like a workbook", {utf8Path(tempDir / "folder.xlsx")}},
+        {"workbook and text", {kNew, utf8Path(tempDir / "notes.txt")}},
         {"three workbooks", {kOld, kNew, kOld}},
-        {"missing file", {text(tempDir / "gone.xlsx")}},
+        {"missing file", {utf8Path(tempDir / "gone.xlsx")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +163,7 @@ TEST_F(DropTest, OpenWithTakesTheArgumentsInTheirOrder) {
         {"none", {}, "", "", ""},
         {"one", {oldCopy}, oldCopy, "", ""},
         {"two, the old one newer", {oldCopy, newCopy}, oldCopy, newCopy, ""},
-        {"not a workbook", {text(tempDir / "gone.txt")}, "", "", kRefused},
+        {"not a workbook", {utf8Path(tempDir / "gone.txt")}, "", "", kRefused},
         {"three", {oldCopy, newCopy, oldCopy}, "", "", kRefused},
     };
     for (const Case& c : cases) {

@@ -13,11 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const fs::path& path) {
-    const auto utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
 class PreferencesTest : public AppTest {
 protected:
     // A new start of the program: a fresh record reading what was saved.
@@ -30,7 +25,7 @@ protected:
 TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
     const fs::path out = tempDir / "报表 2024";
     fs::create_directories(out);
-    dialogs->folderAnswers.push_back(chosen(text(out)));
+    dialogs->folderAnswers.push_back(chosen(utf8Path(out)));
     click("outDirBtn");
     app->colorEntry->setText("#00FF00");
     app->commentCheckbox->setChecked(true);
@@ -40,8 +35,8 @@ TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
     app->keyColumnEntry->setText(QStringLiteral(" 订单号,B "));
 
     restart();
-    EXPECT_EQ(app->outDir, text(out));
-    EXPECT_EQ(app->outDirEntry->toPlainText().toStdString(), text(out));
+    EXPECT_EQ(app->outDir, utf8Path(out));
+    EXPECT_EQ(app->outDirEntry->toPlainText().toStdString(), utf8Path(out));
     EXPECT_EQ(app->colorEntry->text(), QStringLiteral("#00FF00"));
     EXPECT_EQ(app->highlightClr, "#00FF00");
     EXPECT_TRUE(app->commentCheckbox->isChecked() && app->showOldInComment);
@@ -57,24 +52,24 @@ TEST_F(PreferencesTest, ChoicesComeBackOnTheNextStart) {
 TEST_F(PreferencesTest, ValuesThatNoLongerHoldGiveTheStartState) {
     const fs::path out = tempDir / "gone";
     fs::create_directories(out);
-    dialogs->folderAnswers.push_back(chosen(text(out)));
+    dialogs->folderAnswers.push_back(chosen(utf8Path(out)));
     click("outDirBtn");
     app->colorEntry->setText("#GG0000");
     fs::remove(out);
 
     restart();
-    const std::string cwd = text(fs::current_path());
+    const std::string cwd = utf8Path(fs::current_path());
     EXPECT_EQ(app->outDir, cwd);
     EXPECT_EQ(app->colorEntry->text(), QStringLiteral("#FF0000"));
     EXPECT_EQ(app->highlightClr, "#FF0000");
 }
 
 TEST_F(PreferencesTest, AClearedOutputDirectoryIsForgotten) {
-    dialogs->folderAnswers.push_back(chosen(text(tempDir)));
+    dialogs->folderAnswers.push_back(chosen(utf8Path(tempDir)));
     click("outDirBtn");
     click("outDirClearBtn");
     restart();
-    EXPECT_EQ(app->outDir, text(fs::current_path()));
+    EXPECT_EQ(app->outDir, utf8Path(fs::current_path()));
 }
 
 TEST_F(PreferencesTest, SavedAtOnceIntoTheSettingsStore) {

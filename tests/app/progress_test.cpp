@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const fs::path& path) {
-    const auto utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
 TEST(ProgressDialogTest, ShowsPairStageAndShareOfTheWholeRun) {
     BusyIndicator dialog(nullptr, {});
     dialog.showProgress(RunProgress{2, 3, "【新】汇总 << 【旧】汇总", RunStage::Comparing, 0.5});
@@ -59,7 +54,7 @@ void writeLargeWorkbook(const fs::path& path, const std::string& tag) {
     for (int row = 1; row <= 60000; ++row)
         for (int col = 1; col <= 6; ++col)
             (void)sheet->setText(col, row, tag + std::to_string(row * 7 + col));
-    ASSERT_TRUE(writer.save(text(path)).ok());
+    ASSERT_TRUE(writer.save(utf8Path(path)).ok());
 }
 
 class CancelRunTest : public AppTest {};
@@ -70,9 +65,9 @@ TEST_F(CancelRunTest, CancelledRunLeavesNothingAndSaysSo) {
     app.reset();
     const auto at = localTimePoint(2024, 3, 5, 14, 7, 9);
     app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, [at] { return at; }, {}});
-    app->outDir = text(tempDir / "out");
-    upload("srcBtn", text(tempDir / "old.xlsx"));
-    upload("cmpBtn", text(tempDir / "new.xlsx"));
+    app->outDir = utf8Path(tempDir / "out");
+    upload("srcBtn", utf8Path(tempDir / "old.xlsx"));
+    upload("cmpBtn", utf8Path(tempDir / "new.xlsx"));
     app->logRich->clear();
 
     find<QPushButton>("compareBtn")->click();
