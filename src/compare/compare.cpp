@@ -13,6 +13,7 @@
 #include "compare/row_comparison.h"
 #include "compare/sheet_diff.h"
 #include "compare/sheet_names.h"
+#include "compare/streamed_pair.h"
 #include "compare/text_file.h"
 #include "xlsx/crypto/protected_workbook.h"
 #include "xlsx/read/workbook.h"
@@ -84,6 +85,10 @@ public:
     const std::vector<std::string>& finishedPairs() const { return finished_; }
 
 private:
+    bool streamPair(const SheetPair& pair);
+    void undoOutputSheet(bool wasFirst);
+    void finishPair(const SheetPair& pair, const SheetDiff& diff);
+    xlsx::ReadWatcher watcher(int side) const;
     WorksheetWriter& outputSheet(const SheetPair& pair);
     Result<SheetData> readSheet(const Workbook& book, const std::string& name, int side) const;
     void dropOutputSheet();
@@ -108,6 +113,7 @@ private:
 
 void Comparison::comparePair(const SheetPair& pair) {
     log_("\n正在对比: " + pair.DisplayName + " ...\n");
+    if (streamPair(pair)) return;
     // The two sheets are parsed side by side; their messages keep their order.
     std::future<Result<SheetData>> cmpReading = startBeside([&] { return readSheet(cmp_, pair.CmpSheet, 1); });
     Result<SheetData> srcSheet = readSheet(src_, pair.SrcSheet, 0);
@@ -142,13 +148,83 @@ void Comparison::comparePair(const SheetPair& pair) {
         freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
         return;
     }
+    finishPair(pair, diff);
+    freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
+}
+
+void Comparison::finishPair(const SheetPair& pair, const SheetDiff& diff) {
     const int sheetDiffCount = diff.count();
     log_("Sheet对 '" + pair.DisplayName + "' 差异数: " + std::to_string(sheetDiffCount) + "\n");
     allLog_ += "\n=== " + pair.DisplayName + " ===\n";
     allLog_ += diff.log();
     totalDiffCount_ += sheetDiffCount;
     finished_.push_back(pair.DisplayName);
-    freeBeside(std::move(*srcSheet), std::move(*cmpSheet));
+}
+
+// A pair compared by position is compared while both sheets are read, window of
+// rows by window, into an output sheet of its own; the result is the same as
+// reading both whole. False leaves the pair to the whole reading: other
+// options, an output sheet shared with an earlier pair, a sheet that is not
+// found or must be read whole.
+bool Comparison::streamPair(const SheetPair& pair) {
+    if (in_.alignRows || in_.alignColumns || !in_.keyColumns.empty()) return false;
+    const OutputSheetNames namesBefore = sheetNames_;
+    const std::string name = sheetNames_.nameFor(pair.DisplayName);
+    sheetNames_ = namesBefore;
+    if (!firstSheet_ && diff_.sheet(name) != nullptr) return false;
+    ReadProgress progress(in_.control);
+    auto oldStream = src_.streamSheet(pair.SrcSheet, progress.watcher(0));
+    if (!oldStream) return false;
+    auto newStream = cmp_.streamSheet(pair.CmpSheet, progress.watcher(1));
+    if (!newStream) return false;
+
+    const WorkbookWriter::Checkpoint checkpoint = diff_.checkpoint();
+    const bool wasFirst = firstSheet_;
+    WorksheetWriter& out = outputSheet(pair);
+    out.beginStreaming();
+    styles_.beginDeferring();
+    const SheetData noRowsYet;
+    SheetDiff diff(pair.DisplayName, noRowsYet, out, styles_,
+                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+    const StreamOutcome outcome =
+        compareStreamed(**oldStream, **newStream, diff, out, in_.keepOriginalFormat ? &styles_ : nullptr, progress);
+    oldStream->reset();
+    newStream->reset();
+    if (outcome.end == StreamEnd::Done && !cancelled()) {
+        out.endStreaming(styles_.endDeferring());
+        finishPair(pair, diff);
+        return true;
+    }
+    // Nothing of the pair stays: no sheet, no text, no format, no sheet name.
+    styles_.dropDeferred();
+    undoOutputSheet(wasFirst);
+    diff_.rollBack(checkpoint);
+    sheetNames_ = namesBefore;
+    if (cancelled()) return true;
+    switch (outcome.end) {
+    case StreamEnd::OldFailed:
+        log_("读取源 Excel Sheet '" + pair.SrcSheet + "' 失败: " + outcome.message + "\n");
+        return true;
+    case StreamEnd::NewFailed:
+        log_("读取对比 Excel Sheet '" + pair.CmpSheet + "' 失败: " + outcome.message + "\n");
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The output sheet of the pair goes; the first one leaves the workbook's first sheet as it was.
+void Comparison::undoOutputSheet(bool wasFirst) {
+    if (!wasFirst) return dropOutputSheet();
+    dropOutputSheet();
+    if (diff_.sheet("Sheet1") == nullptr) (void)diff_.addSheet("Sheet1");
+    firstSheet_ = true;
+}
+
+xlsx::ReadWatcher Comparison::watcher(int side) const {
+    RunControl* control = in_.control;
+    if (control == nullptr) return {};
+    return [control, side](std::uint64_t done, std::uint64_t total) { return control->readBytes(side, done, total); };
 }
 
 WorksheetWriter& Comparison::outputSheet(const SheetPair& pair) {
@@ -165,11 +241,7 @@ WorksheetWriter& Comparison::outputSheet(const SheetPair& pair) {
 }
 
 Result<SheetData> Comparison::readSheet(const Workbook& book, const std::string& name, int side) const {
-    RunControl* control = in_.control;
-    if (control == nullptr) return book.readSheet(name);
-    return book.readSheet(name, [control, side](std::uint64_t done, std::uint64_t total) {
-        return control->readBytes(side, done, total);
-    });
+    return book.readSheet(name, watcher(side));
 }
 
 void Comparison::dropOutputSheet() {
@@ -255,6 +327,8 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     if (!cmp) return fail(log, "打开对比 Excel 出错: " + cmp.message());
 
     WorkbookWriter diff;
+    // An encrypted diff workbook never has its rows in a scratch file on disk.
+    if (in.protectsOutput()) diff.keepRowsInMemory();
     const Result<xlsx::Fill> fill = highlightFill(in.highlightClr);
     if (!fill) return fail(log, "创建样式失败: " + fill.message());
     xlsx::Style highlight;

@@ -22,8 +22,40 @@ int StyleCarrier::memoized(int sourceId, bool withHighlight, bool numberText) {
     if (sourceId <= 0 || static_cast<std::size_t>(sourceId) >= memos.size())
         return withHighlight ? highlightStyleId_ : 0;
     int& memo = memos[static_cast<std::size_t>(sourceId)];
-    if (memo < 0) memo = create(sourceId, withHighlight, numberText);
+    if (memo >= 0) return memo;
+    if (deferring_) return deferred(sourceId, withHighlight, numberText);
+    memo = create(sourceId, withHighlight, numberText);
     return memo;
+}
+
+int StyleCarrier::deferred(int sourceId, bool withHighlight, bool numberText) {
+    std::vector<int>& numbers = deferredMemos_[(withHighlight ? 2 : 0) + (numberText ? 1 : 0)];
+    if (numbers.empty()) numbers.assign(memos_[0].size(), -1);
+    int& number = numbers[static_cast<std::size_t>(sourceId)];
+    if (number < 0) {
+        number = static_cast<int>(deferred_.size());
+        deferred_.push_back(Deferred{sourceId, withHighlight, numberText});
+    }
+    return xlsx::kDeferredStyle + number;
+}
+
+void StyleCarrier::beginDeferring() { deferring_ = true; }
+
+std::vector<int> StyleCarrier::endDeferring() {
+    deferring_ = false;
+    std::vector<int> made(deferred_.size(), 0);
+    for (const bool highlightedPass : {false, true})
+        for (std::size_t n = 0; n < deferred_.size(); ++n)
+            if (const Deferred& d = deferred_[n]; d.withHighlight == highlightedPass)
+                made[n] = memoized(d.sourceId, d.withHighlight, d.numberText);
+    dropDeferred();
+    return made;
+}
+
+void StyleCarrier::dropDeferred() {
+    deferring_ = false;
+    deferred_.clear();
+    for (std::vector<int>& numbers : deferredMemos_) numbers.clear();
 }
 
 int StyleCarrier::create(int sourceId, bool withHighlight, bool numberText) {

@@ -38,8 +38,24 @@ public:
     // so a changed cell always shows the highlight.
     int highlighted(int sourceId, bool numberText = false);
 
+    // For a sheet written row window by row window: from now on a format not
+    // made yet is only noted and given as a deferred id (xlsx::kDeferredStyle + n).
+    // endDeferring makes them in the order a copy of the whole sheet followed by
+    // its highlights makes them: the plain ones first, then the highlighted
+    // ones, each in the order first asked for. It returns the format of each
+    // deferred id; dropDeferred makes none of them.
+    void beginDeferring();
+    std::vector<int> endDeferring();
+    void dropDeferred();
+
 private:
+    struct Deferred {
+        int sourceId;
+        bool withHighlight, numberText;
+    };
+
     int memoized(int sourceId, bool withHighlight, bool numberText);
+    int deferred(int sourceId, bool withHighlight, bool numberText);
     int create(int sourceId, bool withHighlight, bool numberText);
 
     const xlsx::Workbook& source_;
@@ -48,6 +64,9 @@ private:
     int highlightStyleId_;
     // Per source id, -1 = not made yet; indexed by 2 * withHighlight + numberText.
     std::array<std::vector<int>, 4> memos_;
+    bool deferring_ = false;
+    std::vector<Deferred> deferred_;
+    std::array<std::vector<int>, 4> deferredMemos_;  // per source id, the deferred number or -1
 };
 
 // Fills `dstSheet` from an already read sheet of the carrier's source workbook.

@@ -54,6 +54,15 @@ bool RunControl::comparedRow(std::uint64_t row, std::uint64_t rowCount) {
     return true;
 }
 
+bool RunControl::comparedWhileReading(std::uint64_t done, std::uint64_t total) {
+    if (cancelRequested()) return false;
+    std::lock_guard lock(mutex_);
+    const bool first = progress_.stage != RunStage::Comparing;
+    move(RunStage::Comparing, ratio(done, total));
+    send(first);
+    return true;
+}
+
 bool RunControl::wroteRow(std::uint64_t row, std::uint64_t rowCount, bool cancellable) {
     if (cancellable && cancelRequested()) return false;
     if (row % kRowStride != 1 && row != rowCount) return true;

@@ -50,6 +50,8 @@ public:
     bool readBytes(int side, std::uint64_t done, std::uint64_t total);
     // Output row `row` of `rowCount` compared; false once cancelled.
     bool comparedRow(std::uint64_t row, std::uint64_t rowCount);
+    // Compared while reading: `done` of `total` bytes of both sheet parts read; false once cancelled.
+    bool comparedWhileReading(std::uint64_t done, std::uint64_t total);
     // Rows of the diff workbook written; false once cancelled, unless `cancellable` is off.
     bool wroteRow(std::uint64_t row, std::uint64_t rowCount, bool cancellable = true);
 

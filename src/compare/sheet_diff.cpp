@@ -8,7 +8,7 @@ namespace sw {
 
 SheetDiff::SheetDiff(std::string_view displayName, const xlsx::SheetData& cmpSheet, xlsx::WorksheetWriter& out,
                      StyleCarrier& styles, const MarkSettings& settings)
-    : prefix_("[" + std::string(displayName) + "] "), cmpSheet_(cmpSheet), out_(out), styles_(styles),
+    : prefix_("[" + std::string(displayName) + "] "), cmpSheet_(&cmpSheet), out_(out), styles_(styles),
       settings_(settings) {}
 
 void SheetDiff::compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
@@ -97,8 +97,8 @@ DeletedColumns SheetDiff::noteOf(const ColumnNote& note) const {
 
 // The changed cell's format, then its comment.
 void SheetDiff::markChange(int col, int row, std::string_view oldVal, const DeletedRows* deletedBefore) {
-    const bool numberText = cmpSheet_.isNumberUnderTextSection(col, row);
-    const int styleId = settings_.keepOriginalFormat ? styles_.highlighted(cmpSheet_.styleIdAt(col, row), numberText)
+    const bool numberText = cmpSheet_->isNumberUnderTextSection(col, row);
+    const int styleId = settings_.keepOriginalFormat ? styles_.highlighted(cmpSheet_->styleIdAt(col, row), numberText)
                                                      : settings_.highlightStyleId;
     (void)out_.setStyle(col, row, styleId);
     if (deletedBefore != nullptr) (void)out_.addComment(col, row, deletedRowsComment(*deletedBefore, oldVal));

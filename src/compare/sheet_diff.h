@@ -34,6 +34,9 @@ public:
     void compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
                      const DeletedRows* deletedBefore = nullptr);
 
+    // The new sheet's formats now come from `cmpSheet` (a window of its rows), which must outlive its use.
+    void readFormatsFrom(const xlsx::SheetData& cmpSheet) { cmpSheet_ = &cmpSheet; }
+
     // Reports each compared row to `control`; once it is cancelled, compareRows does nothing.
     void watch(RunControl* control, std::uint64_t rowCount) {
         control_ = control;
@@ -72,7 +75,7 @@ private:
     DeletedColumns noteOf(const ColumnNote& note) const;
 
     const std::string prefix_;  // "[DisplayName] "
-    const xlsx::SheetData& cmpSheet_;
+    const xlsx::SheetData* cmpSheet_;
     xlsx::WorksheetWriter& out_;
     StyleCarrier& styles_;
     MarkSettings settings_;

@@ -153,4 +153,10 @@ std::string sheetTooLarge(std::string_view part, std::size_t limit, std::string_
            " 个。请删除工作表远处多余的内容后再试（" + str(part) + "）";
 }
 
+std::string rowsOutOfOrder(std::string_view part) {
+    return damagedSheet("行或单元格的顺序颠倒", part);
+}
+
+std::string readingStopped(std::string_view part) { return "读取已停止（" + str(part) + "）"; }
+
 }  // namespace sw::xlsx::messages

@@ -55,5 +55,8 @@ std::string cellOutsideSheet(std::string_view part, std::string_view ref);
 std::string rowTooLong(std::string_view part, long long row);
 std::string badSharedString(std::string_view part, std::string_view cell, std::string_view index, std::size_t count);
 std::string sheetTooLarge(std::string_view part, std::size_t limit, std::string_view cell);
+// Internal to reading a sheet in windows; never shown when the sheet is then read whole.
+std::string rowsOutOfOrder(std::string_view part);
+std::string readingStopped(std::string_view part);
 
 }  // namespace sw::xlsx::messages

@@ -10,8 +10,8 @@ constexpr double kDefaultRowHeight = 15.0;
 }  // namespace
 
 int SheetData::styleIdAt(int col, int row) const {
-    if (row < 1 || col < 1) return 0;
-    const auto rowIndex = static_cast<std::size_t>(row - 1);
+    if (row < firstRow || col < 1) return 0;
+    const auto rowIndex = static_cast<std::size_t>(row - firstRow);
     if (rowIndex < cellStyles.size()) {
         const auto& cells = cellStyles[rowIndex];
         // Rows whose cells all carry a format are dense: the cell sits at its column's index.
@@ -28,8 +28,8 @@ int SheetData::styleIdAt(int col, int row) const {
 }
 
 bool SheetData::isNumberUnderTextSection(int col, int row) const {
-    if (row < 1 || static_cast<std::size_t>(row) > numbersUnderTextSections.size()) return false;
-    const auto& cols = numbersUnderTextSections[static_cast<std::size_t>(row - 1)];
+    if (row < firstRow || static_cast<std::size_t>(row - firstRow) >= numbersUnderTextSections.size()) return false;
+    const auto& cols = numbersUnderTextSections[static_cast<std::size_t>(row - firstRow)];
     return std::binary_search(cols.begin(), cols.end(), col);
 }
 
@@ -42,8 +42,8 @@ double SheetData::columnWidth(int col) const {
 }
 
 double SheetData::rowHeight(int row) const {
-    if (row >= 1 && static_cast<std::size_t>(row - 1) < rowHeights.size() && rowHeights[row - 1] > 0)
-        return rowHeights[row - 1];
+    const auto index = static_cast<std::size_t>(row - firstRow);
+    if (row >= firstRow && index < rowHeights.size() && rowHeights[index] > 0) return rowHeights[index];
     return defaultRowHeightCustom ? defaultRowHeight : kDefaultRowHeight;
 }
 

@@ -23,6 +23,10 @@ public:
     // hold more than maxEntries entries, empty rows and entries counted.
     bool place(std::size_t row, std::size_t col, std::string_view text);
     TextGrid finish();
+    // Entries counted so far, empty rows and entries included.
+    std::uint64_t entries() const { return entries_; }
+    // Rows up to the last one holding a text.
+    std::size_t rows() const { return nestedMode_ ? nested_.size() : grid_.size(); }
 
 private:
     bool count(std::uint64_t added) {

@@ -7,6 +7,7 @@
 #include "xlsx/read/messages.h"
 #include "xlsx/read/package_parts.h"
 #include "xlsx/read/shared_strings.h"
+#include "xlsx/read/sheet_stream.h"
 #include "xlsx/read/styles_part.h"
 #include "xlsx/read/worksheet_parser.h"
 #include "xlsx/read/zip_package.h"
@@ -27,6 +28,29 @@ struct Workbook::Impl {
     std::vector<char> textSectionOfStyle;  // empty when no format has a text section
 
     Impl(ZipPackage pkg, const ReadLimits& lim) : package(std::move(pkg)), limits(lim) {}
+
+    // The named sheet's part, watched when a watcher is given; `sheet` is set on success.
+    Result<std::unique_ptr<ByteSource>> openSheetPart(std::string_view name, const ReadWatcher& watcher,
+                                                      const SheetInfo*& sheet) const {
+        sheet = findSheet(name);
+        if (!sheet) return makeError(messages::noSuchSheet(name));
+        if (sheet->partPath.empty()) return makeError(messages::sheetPartUnlinked(sheet->name));
+        auto source = package.openPart(sheet->partPath);
+        if (!source) return source.error();
+        if (watcher)
+            *source = std::make_unique<WatchedSource>(std::move(*source), package.partSize(sheet->partPath), watcher);
+        return std::move(*source);
+    }
+
+    CellRendering rendering() const {
+        CellRendering rendering;
+        rendering.sharedStrings = &sharedStrings;
+        rendering.formats = &formats;
+        rendering.formatOfStyle = &formatOfStyle;
+        if (!textSectionOfStyle.empty()) rendering.textSectionOfStyle = &textSectionOfStyle;
+        rendering.date1904 = workbook.date1904;
+        return rendering;
+    }
 
     Status load() {
         auto part = readWorkbookPart(package, limits);
@@ -127,20 +151,17 @@ const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->workbook.
 Result<SheetData> Workbook::readSheet(std::string_view name) const { return readSheet(name, ReadWatcher()); }
 
 Result<SheetData> Workbook::readSheet(std::string_view name, const ReadWatcher& watcher) const {
-    const SheetInfo* sheet = impl_->findSheet(name);
-    if (!sheet) return makeError(messages::noSuchSheet(name));
-    if (sheet->partPath.empty()) return makeError(messages::sheetPartUnlinked(sheet->name));
-    auto stream = impl_->package.openPart(sheet->partPath);
-    if (!stream) return stream.error();
-    if (watcher)
-        *stream = std::make_unique<WatchedSource>(std::move(*stream), impl_->package.partSize(sheet->partPath), watcher);
-    CellRendering rendering;
-    rendering.sharedStrings = &impl_->sharedStrings;
-    rendering.formats = &impl_->formats;
-    rendering.formatOfStyle = &impl_->formatOfStyle;
-    if (!impl_->textSectionOfStyle.empty()) rendering.textSectionOfStyle = &impl_->textSectionOfStyle;
-    rendering.date1904 = impl_->workbook.date1904;
-    return parseWorksheet(**stream, sheet->partPath, rendering, impl_->limits);
+    const SheetInfo* sheet = nullptr;
+    auto source = impl_->openSheetPart(name, watcher, sheet);
+    if (!source) return source.error();
+    return parseWorksheet(**source, sheet->partPath, impl_->rendering(), impl_->limits);
+}
+
+Result<std::unique_ptr<SheetStream>> Workbook::streamSheet(std::string_view name, const ReadWatcher& watcher) const {
+    const SheetInfo* sheet = nullptr;
+    auto source = impl_->openSheetPart(name, watcher, sheet);
+    if (!source) return source.error();
+    return SheetStream::start(std::move(*source), sheet->partPath, impl_->rendering(), impl_->limits);
 }
 
 const Style* Workbook::style(int id) const {

@@ -16,6 +16,8 @@
 
 namespace sw::xlsx {
 
+class SheetStream;
+
 struct SheetInfo {
     std::string name;
     std::string partPath;  // e.g. "xl/worksheets/sheet1.xml"; empty when the relationship is missing
@@ -24,9 +26,12 @@ struct SheetInfo {
 };
 
 // One sheet as read: its texts and the formatting that belongs to positions.
+// Read whole it starts at row 1; read in windows of rows, it holds the rows
+// from `firstRow` on, and the per-row members below are indexed from there.
 class SheetData {
 public:
     TextGrid rows;
+    int firstRow = 1;
 
     // The id of the format that applies to a cell: its own, else its row's,
     // else its column's, else 0.
@@ -62,11 +67,11 @@ public:
         int col = 0;
         int styleId = 0;
     };
-    std::vector<std::vector<CellStyle>> cellStyles;  // [row-1], ordered by column
-    std::vector<int> rowStyles;                     // [row-1]; 0 when the row has no customFormat
-    std::vector<double> rowHeights;                 // [row-1]; 0 when the row has no height of its own
+    std::vector<std::vector<CellStyle>> cellStyles;  // [row-firstRow], ordered by column
+    std::vector<int> rowStyles;                     // [row-firstRow]; 0 when the row has no customFormat
+    std::vector<double> rowHeights;                 // [row-firstRow]; 0 when the row has no height of its own
     std::vector<ColumnSpec> columns;                // in file order
-    std::vector<std::vector<int>> numbersUnderTextSections;  // [row-1]: columns, ascending
+    std::vector<std::vector<int>> numbersUnderTextSections;  // [row-firstRow]: columns, ascending
     double defaultColumnWidth = 0;                  // sheetFormatPr@defaultColWidth, 0 when absent
     double defaultRowHeight = 15;                   // sheetFormatPr@defaultRowHeight
     bool defaultRowHeightCustom = false;            // sheetFormatPr@customHeight
@@ -95,6 +100,9 @@ public:
     Result<SheetData> readSheet(std::string_view name) const;
     // The same, telling `watcher` of the sheet part's bytes inflated; it may stop the reading.
     Result<SheetData> readSheet(std::string_view name, const ReadWatcher& watcher) const;
+    // The same sheet read on a thread of its own, taken in windows of rows; the
+    // workbook must outlive the stream.
+    Result<std::unique_ptr<SheetStream>> streamSheet(std::string_view name, const ReadWatcher& watcher = {}) const;
 
     // The description of a format id; nullptr when the id does not exist.
     const Style* style(int id) const;

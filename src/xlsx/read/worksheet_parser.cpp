@@ -112,6 +112,16 @@ public:
         return std::move(sheet_);
     }
 
+    // From now on the rows are handed to `sink` in windows of about `rows` rows
+    // as they are read; the last window comes from take().
+    void handInWindows(std::size_t rows, const SheetWindowSink& sink) {
+        windowRows_ = rows;
+        sink_ = &sink;
+    }
+    // The sheet cannot be read in windows: its rows or cells go back before a
+    // window already handed on, or its column or row defaults come after one.
+    bool notWindowable() const { return notWindowable_; }
+
 private:
     enum class Target { None, Value, InlineText };
 
@@ -154,9 +164,12 @@ private:
             return {};
         }
         if (sameName(name, "sheetData")) inSheetData_ = true;
-        else if (sameName(name, "col")) readColumn(xml);
         else if (sameName(name, "mergeCell")) readMerge(xml);
-        else if (sameName(name, "sheetFormatPr")) readSheetFormat(xml);
+        else if (sameName(name, "col") || sameName(name, "sheetFormatPr")) {
+            if (handedOn_) return refuseWindows();
+            if (sameName(name, "col")) readColumn(xml);
+            else readSheetFormat(xml);
+        }
         return {};
     }
 
@@ -195,9 +208,12 @@ private:
         }
         if (row > kMaxRows)
             return makeError(messages::rowOutsideSheet(partName_, row));
+        if (row < sheet_.firstRow) return refuseWindows();
+        if (sink_ != nullptr && windowFull(static_cast<int>(row)))
+            if (Status s = handOn(static_cast<int>(row)); !s) return s;
         lastRow_ = static_cast<int>(row);
         lastCol_ = 0;
-        const auto index = static_cast<std::size_t>(row - 1);
+        const auto index = static_cast<std::size_t>(row - sheet_.firstRow);
         if (parseXmlBool(xml.attributeOr("customFormat", "0"), false)) {
             if (sheet_.rowStyles.size() <= index) sheet_.rowStyles.resize(index + 1, 0);
             sheet_.rowStyles[index] = parseInt(xml.attributeOr("s", "0"), 0);
@@ -238,6 +254,7 @@ private:
         } else if (col > kMaxColumns) {
             return makeError(messages::rowTooLong(partName_, row));
         }
+        if (row < sheet_.firstRow) return refuseWindows();
         col_ = static_cast<int>(col);
         row_ = static_cast<int>(row);
         lastCol_ = col_;
@@ -322,7 +339,7 @@ private:
         if (style <= 0 || static_cast<std::size_t>(style) >= flags->size() || !(*flags)[static_cast<std::size_t>(style)])
             return;
         auto& marks = sheet_.numbersUnderTextSections;
-        const auto rowIndex = static_cast<std::size_t>(row_ - 1);
+        const auto rowIndex = static_cast<std::size_t>(row_ - sheet_.firstRow);
         if (marks.size() <= rowIndex) marks.resize(rowIndex + 1);
         auto& cols = marks[rowIndex];
         if (cols.empty() || cols.back() < col_) {
@@ -346,7 +363,7 @@ private:
 
     Status place(std::string_view text) {
         if (text.empty() && !hasFormula_) return {};
-        if (!grid_.place(static_cast<std::size_t>(row_ - 1), static_cast<std::size_t>(col_ - 1), text))
+        if (!grid_.place(static_cast<std::size_t>(row_ - sheet_.firstRow), static_cast<std::size_t>(col_ - 1), text))
             return tooLarge();
         return {};
     }
@@ -358,7 +375,7 @@ private:
     void recordStyle() {
         if (styleId_ == 0) return;
         auto& styles = sheet_.cellStyles;
-        const auto rowIndex = static_cast<std::size_t>(row_ - 1);
+        const auto rowIndex = static_cast<std::size_t>(row_ - sheet_.firstRow);
         if (styles.size() <= rowIndex) styles.resize(rowIndex + 1);
         auto& cells = styles[rowIndex];
         if (!cells.empty() && cells.back().col >= col_) {
@@ -395,11 +412,61 @@ private:
         sheet_.defaultRowHeightCustom = parseXmlBool(xml.attributeOr("customHeight", "0"), false);
     }
 
+    // A window is handed on once it holds this many rows or entries, at the next row.
+    bool windowFull(int row) const {
+        constexpr std::uint64_t kWindowEntries = 1 << 16;
+        return row > sheet_.firstRow &&
+               (static_cast<std::size_t>(row - sheet_.firstRow) >= windowRows_ || grid_.entries() >= kWindowEntries);
+    }
+
+    // Hands the rows before `row` on as one window; the sheet's column specs and
+    // defaults go with every window, its merged ranges with the last.
+    Status handOn(int row) {
+        SheetWindow window;
+        SheetData& data = window.data;
+        data.firstRow = sheet_.firstRow;
+        const std::size_t gridRows = grid_.rows();
+        // The rows after the window's last text count as a whole read counts them.
+        counted_ += grid_.entries() + (static_cast<std::uint64_t>(row - sheet_.firstRow) - gridRows);
+        data.rows = grid_.finish();
+        data.cellStyles = std::move(sheet_.cellStyles);
+        data.rowStyles = std::move(sheet_.rowStyles);
+        data.rowHeights = std::move(sheet_.rowHeights);
+        data.numbersUnderTextSections = std::move(sheet_.numbersUnderTextSections);
+        data.columns = sheet_.columns;
+        data.defaultColumnWidth = sheet_.defaultColumnWidth;
+        data.defaultRowHeight = sheet_.defaultRowHeight;
+        data.defaultRowHeightCustom = sheet_.defaultRowHeightCustom;
+        data.maxColumn = sheet_.maxColumn;
+        window.endRow = row;
+        sheet_.cellStyles.clear();
+        sheet_.rowStyles.clear();
+        sheet_.rowHeights.clear();
+        sheet_.numbersUnderTextSections.clear();
+        sheet_.firstRow = row;
+        const std::uint64_t limit = limits_.maxGridEntries;
+        grid_ = TextGridBuilder(counted_ < limit ? limit - counted_ : 0);
+        handedOn_ = true;
+        if (!(*sink_)(std::move(window))) return makeError(messages::readingStopped(partName_));
+        return {};
+    }
+
+    Status refuseWindows() {
+        notWindowable_ = true;
+        return makeError(messages::rowsOutOfOrder(partName_));
+    }
+
     const std::string& partName_;
     const CellRendering& rendering_;
     const ReadLimits& limits_;
     SheetData sheet_;
     TextGridBuilder grid_{limits_.maxGridEntries};
+
+    std::size_t windowRows_ = 0;
+    const SheetWindowSink* sink_ = nullptr;  // null: the sheet is read whole
+    bool handedOn_ = false;
+    bool notWindowable_ = false;
+    std::uint64_t counted_ = 0;  // grid entries of the windows handed on
 
     bool inSheetData_ = false;
     bool inCell_ = false;
@@ -423,6 +490,20 @@ Result<SheetData> parseWorksheet(ByteSource& source, const std::string& partName
     WorksheetParser parser(partName, rendering, limits);
     if (Status status = parser.run(xml); !status) return status.error();
     return parser.take();
+}
+
+Status parseWorksheetInWindows(ByteSource& source, const std::string& partName, const CellRendering& rendering,
+                               const ReadLimits& limits, std::size_t windowRows, const SheetWindowSink& sink,
+                               bool& notWindowable) {
+    XmlReader xml(source, partName, limits.maxXmlTokenBytes);
+    WorksheetParser parser(partName, rendering, limits);
+    parser.handInWindows(windowRows, sink);
+    Status status = parser.run(xml);
+    notWindowable = parser.notWindowable();
+    if (!status) return status;
+    SheetWindow last{parser.take(), 0};
+    if (!sink(std::move(last))) return makeError(messages::readingStopped(partName));
+    return {};
 }
 
 }  // namespace sw::xlsx

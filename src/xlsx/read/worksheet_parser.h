@@ -2,6 +2,7 @@
 // Reads one worksheet part, streaming, into a SheetData: the text grid and
 // the formatting that belongs to positions.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,23 @@ struct CellRendering {
 // written there before.
 Result<SheetData> parseWorksheet(ByteSource& source, const std::string& partName, const CellRendering& rendering,
                                  const ReadLimits& limits);
+
+// Rows from data.firstRow up to endRow (not included); endRow 0 marks the last
+// window, which alone holds the sheet's merged ranges.
+struct SheetWindow {
+    SheetData data;
+    int endRow = 0;
+};
+// Takes each window as it is read; false stops the reading.
+using SheetWindowSink = std::function<bool(SheetWindow&&)>;
+
+// The same reading, handing the rows on in windows of about `windowRows` rows
+// (fewer for wide rows), so that a sheet of any length is read in little memory.
+// The windows together hold exactly what parseWorksheet gives. A sheet whose
+// rows or cells go back before a window already handed on cannot be read this
+// way: it fails with `notWindowable` set, and is read whole instead.
+Status parseWorksheetInWindows(ByteSource& source, const std::string& partName, const CellRendering& rendering,
+                               const ReadLimits& limits, std::size_t windowRows, const SheetWindowSink& sink,
+                               bool& notWindowable);
 
 }  // namespace sw::xlsx

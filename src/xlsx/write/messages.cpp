@@ -88,6 +88,8 @@ std::string pathTooLong(std::size_t bytes) {
 std::string noPath() { return "没有指定保存位置"; }
 std::string saveStopped() { return "已取消"; }
 
+std::string scratchFileFailed() { return "写入临时文件失败（磁盘已满或临时文件夹不可写）"; }
+
 std::string targetIsFolder(std::string_view path) {
     return "“" + str(path) + "”是一个文件夹，不能保存为工作簿";
 }

@@ -37,6 +37,7 @@ std::string pathTooLong(std::size_t bytes);
 std::string noPath();
 // The save's watcher asked it to stop.
 std::string saveStopped();
+std::string scratchFileFailed();
 std::string targetIsFolder(std::string_view path);
 std::string folderMissing(std::string_view folder);
 std::string noTemporaryName(std::string_view folder);

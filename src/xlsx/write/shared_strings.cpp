@@ -91,6 +91,29 @@ std::uint32_t SharedStrings::add(std::string_view text) {
     return addAt(text, hashTag(text));
 }
 
+std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t slot = slotOf(text, hashTag(text));
+    if (slots_[slot] == kEmptySlot) return std::nullopt;
+    return indexOf(slots_[slot]);
+}
+
+void SharedStrings::truncate(std::size_t count) {
+    if (count >= texts_.size()) return;
+    texts_.resize(count);
+    // The characters of the dropped texts stay in their blocks until the table goes.
+    const std::size_t slotCount = slots_.size();
+    slots_.clear();
+    slots_.assign(slotCount, kEmptySlot);
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        const std::uint32_t tag = hashTag(texts_[i]);
+        std::size_t slot = tag & mask;
+        while (slots_[slot] != kEmptySlot) slot = (slot + 1) & mask;
+        slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | i;
+    }
+}
+
 void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint32_t* indices) {
     for (std::size_t done = 0; done < texts.size(); done += kBatch) {
         const std::span<const std::string_view> part = texts.subspan(done, std::min(kBatch, texts.size() - done));

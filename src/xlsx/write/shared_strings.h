@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     static constexpr std::size_t kBatch = 32;
     void addBatch(std::span<const std::string_view> texts, std::uint32_t* indices);
     std::size_t size() const { return texts_.size(); }
+    // The index of a text already added.
+    std::optional<std::uint32_t> find(std::string_view text) const;
+    // Forgets every text from index `count` on.
+    void truncate(std::size_t count);
     std::string_view at(std::uint32_t index) const { return texts_[index]; }
 
     // xl/sharedStrings.xml

@@ -28,7 +28,11 @@ public:
             colDeltas_.emplace_back(col, sum);
         }
         sum = 0;
-        for (const auto& row : sheet.rows()) {
+        for (const auto& [number, height] : sheet.spilledHeights()) {
+            sum += rowHeightPixels(height) - defaultRowPx_;
+            rowDeltas_.emplace_back(number, sum);
+        }
+        for (const auto& row : sheet.rowsInMemory()) {
             if (row.height < 0) continue;
             sum += rowHeightPixels(row.height) - defaultRowPx_;
             rowDeltas_.emplace_back(row.number, sum);

@@ -74,17 +74,21 @@ struct WorkbookWriter::Impl {
     }
     void addSheet(std::string_view name) {
         sheets.push_back(std::make_unique<Worksheet>(std::string(name), strings, styles));
+        if (rowsInMemory) sheets.back()->keepRowsInMemory();
     }
-    // False when the watcher stopped it.
-    bool writePackage(ZipWriter& zip, const SaveWatcher& watcher) const;
+    bool rowsInMemory = false;
+
+    // `stopped` is set when the watcher stopped it; a sheet whose rows cannot be
+    // read back from their scratch file is the error.
+    Status writePackage(ZipWriter& zip, const SaveWatcher& watcher, bool& stopped) const;
 };
 
-bool WorkbookWriter::Impl::writePackage(ZipWriter& zip, const SaveWatcher& watcher) const {
+Status WorkbookWriter::Impl::writePackage(ZipWriter& zip, const SaveWatcher& watcher, bool& stopped) const {
     constexpr int kSmallPartLevel = 6;
     std::uint64_t rowCount = 0;
     std::uint64_t rowsWritten = 0;
-    for (const auto& sheet : sheets) rowCount += sheet->rows().size();
-    bool stopped = false;
+    for (const auto& sheet : sheets) rowCount += sheet->rowCount();
+    stopped = false;
     std::function<bool()> rowWritten;
     if (watcher) rowWritten = [&] { return !(stopped = !watcher(++rowsWritten, rowCount)); };
     std::vector<SheetPart> parts;
@@ -103,9 +107,11 @@ bool WorkbookWriter::Impl::writePackage(ZipWriter& zip, const SaveWatcher& watch
         options.selected = i == 0;
         options.rowWritten = rowWritten;
         if (parts[i].commentsNumber != 0) options.legacyDrawingRelId = kLegacyDrawingRelId;
+        Status written;
         writePart(zip, "xl/worksheets/sheet" + n + ".xml", compressionLevel,
-                  [&](XmlOut& out) { writeWorksheetXml(out, *sheets[i], options); });
-        if (stopped) return false;
+                  [&](XmlOut& out) { written = writeWorksheetXml(out, *sheets[i], options); });
+        if (!written) return written;
+        if (stopped) return {};
         if (parts[i].commentsNumber != 0) {
             writePart(zip, "xl/worksheets/_rels/sheet" + n + ".xml.rels", kSmallPartLevel,
                       [&](XmlOut& out) { writeSheetRelationships(out, parts[i].commentsNumber); });
@@ -125,7 +131,7 @@ bool WorkbookWriter::Impl::writePackage(ZipWriter& zip, const SaveWatcher& watch
                   [&](XmlOut& out) { writeVmlDrawing(out, sheet, nextIdBlock); });
         nextIdBlock += vmlIdBlocksNeeded(sheet.commentsInSheetOrder().size());
     }
-    return true;
+    return {};
 }
 
 WorkbookWriter::WorkbookWriter() : impl_(std::make_unique<Impl>()) { impl_->addSheet("Sheet1"); }
@@ -206,10 +212,10 @@ Status WorkbookWriter::save(const std::string& path, const SaveWatcher& watcher)
     Status saved = [&]() -> Status {
         ZipWriter zip;
         if (Status opened = zip.open(*temp); !opened) return opened;
-        if (!impl_->writePackage(zip, watcher)) {
-            stopped = true;
+        Status written = impl_->writePackage(zip, watcher, stopped);
+        if (!written || stopped) {
             (void)zip.finish();
-            return makeError(messages::saveStopped());
+            return written ? makeError(messages::saveStopped()) : written;
         }
         return zip.finish();
     }();
@@ -228,9 +234,19 @@ Status WorkbookWriter::save(const std::string& path, const SaveWatcher& watcher)
 Result<std::string> WorkbookWriter::saveToMemory() {
     ZipWriter zip;
     if (Status opened = zip.openMemory(); !opened) return opened.error();
-    (void)impl_->writePackage(zip, {});  // no watcher: never stopped
+    bool stopped = false;  // no watcher: never stopped
+    if (Status written = impl_->writePackage(zip, {}, stopped); !written) return written.error();
     if (Status finished = zip.finish(); !finished) return finished.error();
     return zip.takeBytes();
 }
+
+void WorkbookWriter::keepRowsInMemory() {
+    impl_->rowsInMemory = true;
+    for (auto& sheet : impl_->sheets) sheet->keepRowsInMemory();
+}
+
+WorkbookWriter::Checkpoint WorkbookWriter::checkpoint() const { return Checkpoint{impl_->strings.size()}; }
+
+void WorkbookWriter::rollBack(const Checkpoint& checkpoint) { impl_->strings.truncate(checkpoint.texts); }
 
 }  // namespace sw::xlsx

@@ -64,7 +64,22 @@ public:
     // Refused when it overlaps a range merged before.
     virtual Status merge(const CellRange& range) = 0;
     virtual Status addComment(int col, int row, const Comment& comment) = 0;
+
+    // Writing row window by row window, so that a sheet of any length takes
+    // little memory. Between beginStreaming and endStreaming a format id may be
+    // a deferred one (kDeferredStyle + n, the n-th of the ids given to
+    // endStreaming), and an empty text written with setText while the workbook
+    // holds no empty text yet takes its place among the shared strings at
+    // endStreaming, after every other text written so far: the sheet comes out
+    // as if all its other texts had been written first.
+    virtual void beginStreaming() {}
+    // Rows before `row` get nothing more: they may leave memory.
+    virtual void finishRowsBefore(int /*row*/) {}
+    virtual void endStreaming(std::span<const int> /*deferredStyles*/) {}
 };
+
+// Marks a deferred format id; see WorksheetWriter::beginStreaming.
+inline constexpr int kDeferredStyle = 1 << 30;
 
 class WorkbookWriter {
 public:
@@ -100,6 +115,17 @@ public:
     Status removeSheet(std::string_view name);
     // The package's bytes, for a caller that encrypts them before they reach a disk.
     Result<std::string> saveToMemory();
+    // Rows of sheets written window by window stay in memory, never in a scratch
+    // file on disk (for a package that is encrypted before it reaches a disk).
+    void keepRowsInMemory();
+
+    // The shared strings and sheets as they are now, and going back to them:
+    // what a sheet that failed half-way wrote leaves no trace.
+    struct Checkpoint {
+        std::size_t texts = 0;
+    };
+    Checkpoint checkpoint() const;
+    void rollBack(const Checkpoint& checkpoint);
 
     // The zlib level of the large parts (sheets, shared strings, comments), 1..9.
     // Saving waits on deflate. On the 2-million-cell benchmark level 2 takes about

@@ -68,10 +68,19 @@ Worksheet::Cell& Worksheet::cellAt(int col, int row) {
 
 Status Worksheet::setText(int col, int row, std::string_view text) {
     if (!validPosition(col, row)) return outsideSheet(col, row);
+    if (streaming_ && text.empty() && !strings_.find(text)) {
+        cellAt(col, row).text = kPendingEmptyText;
+        pendingEmptyText_ = true;
+        return {};
+    }
+    setTextNow(col, row, text);
+    return {};
+}
+
+void Worksheet::setTextNow(int col, int row, std::string_view text) {
     // A text of no more bytes than the limit has no more characters either.
     if (text.size() > kMaxCellChars) text = sw::text::truncateChars(text, kMaxCellChars);
     cellAt(col, row).text = strings_.add(text);
-    return {};
 }
 
 Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_view> texts) {
@@ -79,7 +88,12 @@ Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_vi
     if (!validPosition(firstCol, row)) return outsideSheet(firstCol, row);
     std::vector<Cell>& cells = rowAt(row).cells;
     // Cells that go before or among existing ones take the general path.
-    if (!cells.empty() && cells.back().col >= firstCol) return WorksheetWriter::setTexts(firstCol, row, texts);
+    if (!cells.empty() && cells.back().col >= firstCol) {
+        const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
+        for (std::size_t i = 0; i < fitting; ++i) setTextNow(firstCol + static_cast<int>(i), row, texts[i]);
+        if (fitting < texts.size()) return outsideSheet(firstCol + static_cast<int>(fitting), row);
+        return {};
+    }
 
     const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
     std::string_view views[SharedStrings::kBatch];
@@ -103,7 +117,8 @@ Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_vi
 
 Status Worksheet::setStyle(int col, int row, int styleId) {
     if (!validPosition(col, row)) return outsideSheet(col, row);
-    if (styleId < 0 || styleId >= styles_.count()) {
+    const bool deferred = streaming_ && styleId >= kDeferredStyle;
+    if (!deferred && (styleId < 0 || styleId >= styles_.count())) {
         return makeError(messages::formatMissing(styleId));
     }
     cellAt(col, row).style = styleId;
@@ -162,12 +177,97 @@ std::vector<const Worksheet::SheetComment*> Worksheet::commentsInSheetOrder() co
     return ordered;
 }
 
+void Worksheet::beginStreaming() { streaming_ = true; }
+
+void Worksheet::finishRowsBefore(int row) {
+    if (keepRowsInMemory_) return;
+    if (!spill_) {
+        spill_ = RowSpill::open();
+        if (!spill_) {
+            keepRowsInMemory_ = true;  // no scratch file: the rows stay where they are
+            return;
+        }
+    }
+    std::size_t done = 0;
+    while (done < rows_.size() && rows_[done].number < row) spill(rows_[done++]);
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(done));
+    lastRow_ = 0;
+}
+
+void Worksheet::spill(Row& row) {
+    if (row.height >= 0) spilledHeights_.emplace_back(row.number, row.height);
+    if (!row.cells.empty()) {
+        const CellRange rowRange{{row.cells.front().col, row.number}, {row.cells.back().col, row.number}};
+        if (!spilledRange_) {
+            spilledRange_ = rowRange;
+        } else {
+            spilledRange_->first.col = std::min(spilledRange_->first.col, rowRange.first.col);
+            spilledRange_->last.col = std::max(spilledRange_->last.col, rowRange.last.col);
+            spilledRange_->last.row = row.number;
+        }
+    }
+    spill_->append(row);
+    ++spilledRows_;
+}
+
+void Worksheet::endStreaming(std::span<const int> deferredStyles) {
+    streaming_ = false;
+    deferredStyles_.assign(deferredStyles.begin(), deferredStyles.end());
+    if (pendingEmptyText_) emptyText_ = strings_.add("");
+    for (Row& row : rows_) resolveDeferred(row);
+}
+
+void Worksheet::resolveDeferred(Row& row) const {
+    for (Cell& cell : row.cells) {
+        if (cell.text == kPendingEmptyText) cell.text = emptyText_;
+        if (cell.style >= kDeferredStyle) {
+            const auto n = static_cast<std::size_t>(cell.style - kDeferredStyle);
+            cell.style = n < deferredStyles_.size() ? deferredStyles_[n] : 0;
+        }
+    }
+}
+
+Status Worksheet::forEachRow(const std::function<bool(const Row&)>& visit) const {
+    bool stopped = false;
+    if (spill_) {
+        Status read = spill_->forEach([&](Row& row) {
+            resolveDeferred(row);
+            stopped = !visit(row);
+            return !stopped;
+        });
+        if (!read) return read;
+    }
+    for (const Row& row : rows_) {
+        if (stopped) break;
+        stopped = !visit(row);
+    }
+    return {};
+}
+
+std::optional<CellRange> Worksheet::usedRange() const {
+    std::optional<CellRange> used = spilledRange_;
+    for (const auto& row : rows_) {
+        if (row.cells.empty()) continue;
+        if (!used) {
+            used = CellRange{{row.cells.front().col, row.number}, {row.cells.back().col, row.number}};
+            continue;
+        }
+        used->first.col = std::min(used->first.col, row.cells.front().col);
+        used->last.col = std::max(used->last.col, row.cells.back().col);
+        used->last.row = row.number;
+    }
+    return used;
+}
+
 double Worksheet::columnWidth(int col) const {
     auto it = widths_.find(col);
     return it == widths_.end() ? kDefaultColumnWidthChars : it->second;
 }
 
 double Worksheet::rowHeight(int row) const {
+    const auto spilled = std::lower_bound(spilledHeights_.begin(), spilledHeights_.end(), row,
+                                          [](const auto& h, int number) { return h.first < number; });
+    if (spilled != spilledHeights_.end() && spilled->first == row) return spilled->second;
     auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
                                [](const Row& r, int number) { return r.number < number; });
     if (it == rows_.end() || it->number != row || it->height < 0) return kDefaultRowHeightPoints;

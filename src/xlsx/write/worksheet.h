@@ -3,12 +3,18 @@
 // appending being the fast path), widths, heights, merged ranges and comments.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "xlsx/write/merge_index.h"
+#include "xlsx/write/row_spill.h"
+#include "xlsx/write/sheet_rows.h"
 #include "xlsx/write/workbook_writer.h"
 
 namespace sw::xlsx::writer {
@@ -27,16 +33,11 @@ class Worksheet final : public WorksheetWriter {
 public:
     static constexpr std::uint32_t kNoText = 0xffffffffu;
 
-    struct Cell {
-        std::int32_t col;
-        std::uint32_t text;   // shared-string index, kNoText for a cell with a format only
-        std::int32_t style;
-    };
-    struct Row {
-        std::int32_t number;
-        double height = -1;  // < 0: no height of its own
-        std::vector<Cell> cells;  // sorted by column
-    };
+    // An empty text written while streaming and the shared strings hold none yet.
+    static constexpr std::uint32_t kPendingEmptyText = 0xfffffffeu;
+
+    using Cell = SheetCell;
+    using Row = SheetRow;
     struct SheetComment {
         int col;
         int row;
@@ -57,7 +58,22 @@ public:
     Status merge(const CellRange& range) override;
     Status addComment(int col, int row, const Comment& comment) override;
 
-    const std::vector<Row>& rows() const { return rows_; }
+    void beginStreaming() override;
+    void finishRowsBefore(int row) override;
+    void endStreaming(std::span<const int> deferredStyles) override;
+    // Finished rows stay in memory instead of going to a scratch file.
+    void keepRowsInMemory() { keepRowsInMemory_ = true; }
+
+    // Every row in order, those moved out of memory first. A scratch file that
+    // fails is the error; false from `visit` stops early.
+    Status forEachRow(const std::function<bool(const Row&)>& visit) const;
+    std::size_t rowCount() const { return spilledRows_ + rows_.size(); }
+    // The cells written, from the leftmost column and first row to the rightmost
+    // column and last row; nothing when no cell was written.
+    std::optional<CellRange> usedRange() const;
+    // Rows with a height of their own, in order: number and height.
+    const std::vector<std::pair<int, double>>& spilledHeights() const { return spilledHeights_; }
+    const std::vector<Row>& rowsInMemory() const { return rows_; }
     const std::map<int, double>& columnWidths() const { return widths_; }
     const std::vector<CellRange>& merges() const { return merges_.ranges(); }
     // In the order the cells lie in the sheet, row by row.
@@ -70,6 +86,9 @@ public:
 
 private:
     Cell& cellAt(int col, int row);
+    void setTextNow(int col, int row, std::string_view text);
+    void spill(Row& row);
+    void resolveDeferred(Row& row) const;
     Row& rowAt(int row);
     Row& rowAtIndex(std::size_t index);
 
@@ -84,6 +103,17 @@ private:
     MergeIndex merges_;
     std::vector<SheetComment> comments_;
     std::unordered_map<std::uint64_t, std::size_t> commentAt_;
+
+    // Written row window by row window (see beginStreaming).
+    bool streaming_ = false;
+    bool pendingEmptyText_ = false;   // some cell holds kPendingEmptyText
+    std::uint32_t emptyText_ = kNoText;  // what kPendingEmptyText stands for, once known
+    std::vector<int> deferredStyles_;    // what deferred format ids stand for, once known
+    bool keepRowsInMemory_ = false;
+    mutable std::unique_ptr<RowSpill> spill_;  // rows before the ones in rows_, in order
+    std::size_t spilledRows_ = 0;
+    std::optional<CellRange> spilledRange_;
+    std::vector<std::pair<int, double>> spilledHeights_;
 };
 
 }  // namespace sw::xlsx::writer

@@ -16,21 +16,6 @@ constexpr std::string_view kWorksheetOpen =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
 
-// The cells written, from the leftmost column and first row to the rightmost
-// column and last row; nothing when no cell was written.
-std::optional<CellRange> usedRange(const Worksheet& sheet) {
-    int minCol = 0, maxCol = 0, firstRow = 0, lastRow = 0;
-    for (const auto& row : sheet.rows()) {
-        if (row.cells.empty()) continue;
-        minCol = minCol == 0 ? row.cells.front().col : std::min(minCol, row.cells.front().col);
-        maxCol = std::max(maxCol, row.cells.back().col);
-        if (firstRow == 0) firstRow = row.number;
-        lastRow = row.number;
-    }
-    if (maxCol == 0) return std::nullopt;
-    return CellRange{{minCol, firstRow}, {maxCol, lastRow}};
-}
-
 void writeDimension(XmlOut& out, const std::optional<CellRange>& used) {
     out.raw("<dimension").attr("ref", used ? rangeReference(*used) : std::string("A1")).raw("/>");
 }
@@ -63,11 +48,8 @@ void writeCols(XmlOut& out, const Worksheet& sheet) {
 }
 
 // Column letters of every column up to the widest row, made once per sheet.
-std::vector<std::string> columnLetterTable(const Worksheet& sheet) {
-    int maxCol = 0;
-    for (const auto& row : sheet.rows()) {
-        if (!row.cells.empty()) maxCol = std::max(maxCol, row.cells.back().col);
-    }
+std::vector<std::string> columnLetterTable(const std::optional<CellRange>& used) {
+    const int maxCol = used ? used->last.col : 0;
     std::vector<std::string> letters(static_cast<std::size_t>(maxCol) + 1);
     for (int col = 1; col <= maxCol; ++col) letters[col] = columnLetters(col);
     return letters;
@@ -131,19 +113,24 @@ void writeRow(std::string& buf, const Worksheet::Row& row, const std::vector<std
     buf += "</row>";
 }
 
-void writeSheetData(XmlOut& out, const Worksheet& sheet, const std::function<bool()>& rowWritten) {
-    if (sheet.rows().empty()) {
+Status writeSheetData(XmlOut& out, const Worksheet& sheet, const std::optional<CellRange>& used,
+                      const std::function<bool()>& rowWritten) {
+    if (sheet.rowCount() == 0) {
         out.raw("<sheetData/>");
-        return;
+        return {};
     }
-    const std::vector<std::string> letters = columnLetterTable(sheet);
+    const std::vector<std::string> letters = columnLetterTable(used);
     out.raw("<sheetData>");
-    for (const auto& row : sheet.rows()) {
+    bool stopped = false;
+    Status read = sheet.forEachRow([&](const Worksheet::Row& row) {
         writeRow(out.buffer(), row, letters);
         out.flushIfFull();
-        if (rowWritten && !rowWritten()) return;
-    }
+        stopped = rowWritten && !rowWritten();
+        return !stopped;
+    });
+    if (!read || stopped) return read;
     out.raw("</sheetData>");
+    return {};
 }
 
 void writeMergeCells(XmlOut& out, const Worksheet& sheet) {
@@ -168,14 +155,14 @@ void writeIgnoredErrors(XmlOut& out, const std::optional<CellRange>& used) {
 
 }  // namespace
 
-void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options) {
-    const std::optional<CellRange> used = usedRange(sheet);
+Status writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options) {
+    const std::optional<CellRange> used = sheet.usedRange();
     out.raw(kXmlDeclaration).raw(kWorksheetOpen);
     writeDimension(out, used);
     writeSheetViews(out, options.selected);
     out.raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
     writeCols(out, sheet);
-    writeSheetData(out, sheet, options.rowWritten);
+    if (Status written = writeSheetData(out, sheet, used, options.rowWritten); !written) return written;
     writeMergeCells(out, sheet);
     out.raw("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>");
     writeIgnoredErrors(out, used);
@@ -183,6 +170,7 @@ void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartO
         out.raw("<legacyDrawing").attr("r:id", options.legacyDrawingRelId).raw("/>");
     }
     out.raw("</worksheet>");
+    return {};
 }
 
 }  // namespace sw::xlsx::writer

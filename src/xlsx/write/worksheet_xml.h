@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "xlsx/base/result.h"
+
 namespace sw::xlsx::writer {
 
 class Worksheet;
@@ -16,6 +18,7 @@ struct WorksheetPartOptions {
     std::function<bool()> rowWritten;
 };
 
-void writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options);
+// A scratch file the sheet's rows were moved to that cannot be read back is the error.
+Status writeWorksheetXml(XmlOut& out, const Worksheet& sheet, const WorksheetPartOptions& options);
 
 }  // namespace sw::xlsx::writer

@@ -1,0 +1,23 @@
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/scratch_file.h"
+
+namespace sw::platform {
+
+ScratchFile openScratchFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    pattern += "/sheetwise-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return nullptr;
+    // Unlinked at once: the folder never shows it, and the system frees it whatever happens next.
+    unlink(pattern.c_str());
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) close(fd);
+    return ScratchFile(file);
+}
+
+}  // namespace sw::platform

@@ -1,0 +1,63 @@
+#pragma once
+// A sheet read on a thread of its own and taken window of rows by window, so
+// that a comparison walks two sheets in step while neither is held whole.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "xlsx/base/result.h"
+#include "xlsx/read/byte_source.h"
+#include "xlsx/read/read_limits.h"
+#include "xlsx/read/worksheet_parser.h"
+
+namespace sw::xlsx {
+
+class SheetStream {
+public:
+    // Starts reading; an error when no thread can be started.
+    static Result<std::unique_ptr<SheetStream>> start(std::unique_ptr<ByteSource> source, std::string partName,
+                                                      CellRendering rendering, ReadLimits limits);
+    // Stops the reading when it has not ended.
+    ~SheetStream();
+    SheetStream(const SheetStream&) = delete;
+    SheetStream& operator=(const SheetStream&) = delete;
+
+    // The next window, valid until the next call; null after the last one or
+    // when the reading failed (see status()).
+    const SheetWindow* next();
+    // The reading's failure, once next() gave null.
+    const Status& status() const { return status_; }
+    // The failure was only that the sheet cannot be read in windows.
+    bool notWindowable() const { return notWindowable_; }
+
+private:
+    SheetStream(std::unique_ptr<ByteSource> source, std::string partName, CellRendering rendering, ReadLimits limits);
+    void read();
+    bool hand(SheetWindow&& window);
+
+    // Windows read ahead and not yet taken: enough to keep the reader busy while
+    // the comparison works, few enough to keep memory small.
+    static constexpr std::size_t kWindowsAhead = 2;
+    static constexpr std::size_t kWindowRows = 4096;
+
+    std::unique_ptr<ByteSource> source_;
+    std::string partName_;
+    CellRendering rendering_;
+    ReadLimits limits_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<SheetWindow> ready_;
+    bool ended_ = false;      // guarded; the reader has stopped
+    bool abandoned_ = false;  // guarded; the taker wants no more
+    Status status_;
+    bool notWindowable_ = false;
+    SheetWindow current_;
+    std::thread reader_;
+};
+
+}  // namespace sw::xlsx

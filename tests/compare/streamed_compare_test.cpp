@@ -1,0 +1,83 @@
+// Pairs compared by position are compared while both sheets are read. A sheet
+// that turns out damaged deep inside, or that must be read whole after all,
+// gives the same result as reading it whole from the start.
+
+#include <gtest/gtest.h>
+
+#include "../xlsx/read/package_builder.h"
+#include "compare/compare.h"
+#include "test_support.h"
+
+namespace sw::testing {
+namespace {
+
+// A worksheet of `rows` rows of three texts; a damaged shared-string reference at `badRow` when given.
+std::string sheetBody(int rows, int badRow = 0, const std::string& tag = "") {
+    std::string body = "<sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = std::to_string(r);
+        body += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + tag + n + "</t></is></c>";
+        body += "<c r=\"B" + n + "\"><v>" + std::to_string(r % 13) + "</v></c>";
+        body += r == badRow ? "<c r=\"C" + n + "\" t=\"s\"><v>99</v></c>" : "<c r=\"C" + n + "\" t=\"str\"><v>c</v></c>";
+        body += "</row>";
+    }
+    return body + "</sheetData>";
+}
+
+class StreamedCompareTest : public ::testing::Test {
+protected:
+    // old.xlsx and new.xlsx with sheets Sheet1 (and Sheet2, ...) of the given bodies.
+    void write(const std::vector<std::string>& oldSheets, const std::vector<std::string>& newSheets) {
+        ASSERT_TRUE(xlsx::testing::writePackage((dir / "old.xlsx").string(), xlsx::testing::workbookParts(oldSheets)));
+        ASSERT_TRUE(xlsx::testing::writePackage((dir / "new.xlsx").string(), xlsx::testing::workbookParts(newSheets)));
+    }
+
+    // The diff workbook's parts and the log text of a run over `pairs`, written under `name`.
+    std::pair<std::string, std::string> run(const std::vector<SheetPair>& pairs, const std::string& name) {
+        CompareInputs in;
+        in.srcFile = (dir / "old.xlsx").string();
+        in.cmpFile = (dir / "new.xlsx").string();
+        in.sheetPairs = pairs;
+        in.highlightClr = "#FFFF00";
+        in.showOldInComment = true;
+        in.outExcelFile = (dir / (name + ".xlsx")).string();
+        in.outLogFile = (dir / (name + ".txt")).string();
+        std::string log;
+        EXPECT_TRUE(CompareFlexibleSheetPairs(in, [&](std::string_view t) { log += t; }).ok()) << log;
+        return {zipEntries(in.outExcelFile, ""), log};
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(StreamedCompareTest, ASheetDamagedDeepInsideLeavesNoTraceOfItsPair) {
+    // Sheet2 of the new workbook fails at row 9000, long after its first rows were compared and written.
+    write({sheetBody(10000, 0, "a"), sheetBody(10000, 0, "b"), sheetBody(50, 0, "c")},
+          {sheetBody(10000, 0, "A"), sheetBody(10000, 9000, "B"), sheetBody(60, 0, "c")});
+    const auto [parts, log] = run({{"Sheet2", "Sheet2", "Broken"}, {"Sheet1", "Sheet1", "One"},
+                                   {"Sheet2", "Sheet2", "Broken"}, {"Sheet3", "Sheet3", "Three"}},
+                                  "with-broken");
+    EXPECT_EQ(countOf(log, "读取对比 Excel Sheet 'Sheet2' 失败: "), 2) << log;
+    const auto [expectedParts, expectedLog] = run({{"Sheet1", "Sheet1", "One"}, {"Sheet3", "Sheet3", "Three"}}, "without");
+    EXPECT_TRUE(parts == expectedParts) << "the failed pair left something in the diff workbook";
+}
+
+TEST_F(StreamedCompareTest, TheOldSheetsFailureIsReportedEvenWhenTheNewOneFailsFirst) {
+    write({sheetBody(9000, 8500)}, {sheetBody(9000, 10)});
+    const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "both-broken");
+    EXPECT_EQ(countOf(log, "读取源 Excel Sheet 'Sheet1' 失败: "), 1) << log;
+    EXPECT_EQ(countOf(log, "读取对比 Excel Sheet"), 0) << log;
+}
+
+TEST_F(StreamedCompareTest, RowsGoingBackAcrossWindowsAreComparedAsReadWhole) {
+    // Row 2 comes after row 9000: the sheet cannot be read window by window and is read whole.
+    std::string late = sheetBody(9000, 0, "x");
+    late.insert(late.find("</sheetData>"), R"(<row r="2"><c r="D2" t="inlineStr"><is><t>late</t></is></c></row>)");
+    write({sheetBody(9000, 0, "x")}, {late});
+    const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "late-row");
+    EXPECT_NE(log.find("Sheet对 'P' 差异数: 1\n"), std::string::npos) << log;
+    EXPECT_NE(readFile(dir / "late-row.txt").find("[P] D2:  → late\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sw::testing
