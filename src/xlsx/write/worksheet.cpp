@@ -43,6 +43,7 @@ Worksheet::Row& Worksheet::rowAtIndex(std::size_t index) {
 }
 
 Worksheet::Row& Worksheet::rowAt(int row) {
+    if (spilledRows_ > 0 && row <= lastSpilledRow_) bringBackSpilledRows();
     if (rows_.empty() || rows_.back().number < row) {
         rows_.push_back(Row{row, -1, {}});
         return rowAtIndex(rows_.size() - 1);
@@ -194,8 +195,31 @@ void Worksheet::finishRowsBefore(int row) {
     lastRow_ = 0;
 }
 
+// A row moved out of memory is written again (a later sheet pair sharing this
+// sheet): every row comes back, and the sheet is held whole from then on.
+void Worksheet::bringBackSpilledRows() {
+    std::vector<Row> back;
+    back.reserve(spilledRows_ + rows_.size());
+    const Status read = spill_->forEach([&](Row& row) {
+        back.push_back(row);
+        return true;
+    });
+    if (!read) spillFailed_ = true;
+    for (Row& row : rows_) back.push_back(std::move(row));
+    rows_ = std::move(back);
+    lastRow_ = 0;
+    spill_.reset();
+    spilledRows_ = 0;
+    spilledRange_.reset();
+    spilledHeights_.clear();
+    lastSpilledRow_ = 0;
+    keepRowsInMemory_ = true;
+}
+
 void Worksheet::spill(Row& row) {
-    if (row.height >= 0) spilledHeights_.emplace_back(row.number, row.height);
+    lastSpilledRow_ = row.number;
+    // A row of the default height places the note shapes as a row without one does.
+    if (row.height >= 0 && row.height != kDefaultRowHeightPoints) spilledHeights_.emplace_back(row.number, row.height);
     if (!row.cells.empty()) {
         const CellRange rowRange{{row.cells.front().col, row.number}, {row.cells.back().col, row.number}};
         if (!spilledRange_) {
@@ -228,6 +252,7 @@ void Worksheet::resolveDeferred(Row& row) const {
 }
 
 Status Worksheet::forEachRow(const std::function<bool(const Row&)>& visit) const {
+    if (spillFailed_) return makeError(messages::scratchFileFailed());
     bool stopped = false;
     if (spill_) {
         Status read = spill_->forEach([&](Row& row) {

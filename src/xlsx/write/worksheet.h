@@ -71,7 +71,7 @@ public:
     // The cells written, from the leftmost column and first row to the rightmost
     // column and last row; nothing when no cell was written.
     std::optional<CellRange> usedRange() const;
-    // Rows with a height of their own, in order: number and height.
+    // Rows moved out of memory with a height of their own other than the default, in order.
     const std::vector<std::pair<int, double>>& spilledHeights() const { return spilledHeights_; }
     const std::vector<Row>& rowsInMemory() const { return rows_; }
     const std::map<int, double>& columnWidths() const { return widths_; }
@@ -88,6 +88,7 @@ private:
     Cell& cellAt(int col, int row);
     void setTextNow(int col, int row, std::string_view text);
     void spill(Row& row);
+    void bringBackSpilledRows();
     void resolveDeferred(Row& row) const;
     Row& rowAt(int row);
     Row& rowAtIndex(std::size_t index);
@@ -112,6 +113,8 @@ private:
     bool keepRowsInMemory_ = false;
     mutable std::unique_ptr<RowSpill> spill_;  // rows before the ones in rows_, in order
     std::size_t spilledRows_ = 0;
+    int lastSpilledRow_ = 0;
+    bool spillFailed_ = false;  // rows could not be brought back
     std::optional<CellRange> spilledRange_;
     std::vector<std::pair<int, double>> spilledHeights_;
 };

@@ -116,8 +116,10 @@ TEST(SheetWindows, HoldWhatTheWholeSheetHolds) {
             const SheetData& last = read.windows.back().data;
             EXPECT_EQ(last.mergedRanges(), whole->mergedRanges());
             EXPECT_EQ(last.columnCount(), whole->columnCount());
-            const int lastTextRow = last.firstRow + static_cast<int>(last.rows.size()) - 1;
-            EXPECT_EQ(std::max<int>(lastTextRow, 0), static_cast<int>(whole->rows.size()));
+            int lastTextRow = 0;
+            for (const SheetWindow& w : read.windows)
+                if (!w.data.rows.empty()) lastTextRow = w.data.firstRow + static_cast<int>(w.data.rows.size()) - 1;
+            EXPECT_EQ(lastTextRow, static_cast<int>(whole->rows.size()));
             for (int row = 1; row <= 22; ++row) {
                 const SheetData& window = read.at(row);
                 const auto index = static_cast<std::size_t>(row - window.firstRow);

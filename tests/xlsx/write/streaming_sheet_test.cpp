@@ -68,6 +68,29 @@ TEST(StreamingSheet, RowsMovedOutOfMemoryComeBackAsWrittenWhole) {
     }
 }
 
+TEST(StreamingSheet, RowsWrittenAgainAfterLeavingMemoryComeBackFirst) {
+    // A second pair sharing the sheet writes over rows the first one finished.
+    ScratchDir dir("streaming-again");
+    const auto rewrite = [](WorksheetWriter& s) {
+        for (int r = 1; r <= 3000; r += 2) (void)s.setText(2, r, "again " + std::to_string(r));
+        (void)s.setRowHeight(10, 33);
+    };
+    WorkbookWriter whole;
+    writeRows(whole, *whole.sheet("Sheet1"), 6000, [](int) {});
+    rewrite(*whole.sheet("Sheet1"));
+    const auto expected = savedParts(whole, dir.file("whole.xlsx"));
+
+    WorkbookWriter streamed;
+    WorksheetWriter& s = *streamed.sheet("Sheet1");
+    s.beginStreaming();
+    writeRows(streamed, s, 6000, [&](int r) {
+        if (r % 500 == 0) s.finishRowsBefore(r);
+    });
+    s.endStreaming({});
+    rewrite(s);
+    EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
+}
+
 TEST(StreamingSheet, DeferredFormatsAndAnEmptyTextSettleAsIfWrittenLast) {
     ScratchDir dir("streaming-deferred");
     Style italic;
