@@ -16,7 +16,8 @@
 #   --work       outputs, results and generated workloads (default: /tmp/sheetwise-stream-bench)
 #   --workloads  a folder already holding workloads as SIZE/{old,new}.xlsx + meta.json;
 #                a size missing there is generated into the work folder once and kept
-#   --kit        the shared benchmark kit (default: ../shared/bench beside the repository)
+#   --kit        the shared benchmark kit (default: ../shared/bench beside the repository,
+#                or beside the folder holding it)
 #   --timeout    seconds one command may take (default 3600)
 # Needs Debian's python3-xlsxwriter for the generator (run with /usr/bin/python3), and
 # node with the kit's npm packages for the exceljs peer.
@@ -30,6 +31,7 @@ PEERS=0
 WORK=/tmp/sheetwise-stream-bench
 WORKLOADS=""
 KIT="$ROOT/../shared/bench"
+[ -d "$KIT" ] || KIT="$ROOT/../../shared/bench"  # a worktree one folder deeper
 TIMEOUT=3600
 PY=${PYTHON:-/usr/bin/python3}
 NODE=${NODE:-node}
@@ -44,7 +46,7 @@ while [ $# -gt 0 ]; do
     --workloads) WORKLOADS=$(cd "$2" && pwd); shift 2 ;;
     --kit) KIT=$(cd "$2" && pwd); shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done

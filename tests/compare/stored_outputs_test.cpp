@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,10 +168,13 @@ std::string runRecord(const std::string& messages, const Status& result, const R
     return record + "[files] " + joined(filesIn(outDir), " ") + "\n";
 }
 
-// A fresh folder for one case, removed afterwards.
+// A fresh folder for one case, removed afterwards; a random suffix keeps runs of
+// other builds on the same machine out of it.
 class CaseDir {
 public:
-    explicit CaseDir(const std::string& name) : path_(fs::temp_directory_path() / ("sheetwise_stored_" + name)) {
+    explicit CaseDir(const std::string& name)
+        : path_(fs::temp_directory_path() /
+                ("sheetwise_stored_" + name + "_" + std::to_string(std::random_device{}()))) {
         fs::remove_all(path_);
         fs::create_directories(path_ / "out");
     }
