@@ -38,6 +38,7 @@ using testing::stored::Item;
 enum class Inputs {
     Basic,       // basic_old/new.xlsx of the other comparison tests
     Layout,      // stored/layout_old/new.xlsx: odd sheet layouts
+    LayoutSwapped,  // the same, old and new swapped: the damaged sheet is the old one
     Protected,   // two workbooks with open passwords
     Big,         // the generated pair of several thousand rows
     BigSwapped,  // the same, old and new swapped: the old sheet is the longer one
@@ -48,7 +49,8 @@ struct StoredCase {
     Inputs inputs;
     std::vector<SheetPair> pairs;
     std::function<void(CompareInputs&)> options = {};  // none: the defaults
-    int cancelAtPair = 0;  // cancel as soon as this pair starts reading; 0: never
+    int cancelAtPair = 0;  // cancel on the first progress figure of this pair and stage; 0: never
+    RunStage cancelAtStage = RunStage::Reading;
 };
 
 // Failure messages name the case by its name alone.
@@ -103,7 +105,10 @@ const std::vector<StoredCase> kCases{
       {"Empty", "Keyed", "empty vs keyed"},
       {"Keyed", "Empty", "keyed vs empty"},
       {"NewLonger", "NewLonger", "ODD"}}},
-    {"layout_cancelled", Inputs::Layout, {same("Odd"), same("Keyed"), same("Wide")}, {}, 3},
+    {"layout_cancelled_reading", Inputs::Layout, {same("Odd"), same("Keyed"), same("Wide")}, {}, 3},
+    {"layout_cancelled_comparing", Inputs::Layout, {same("Odd"), same("Keyed"), same("Wide")}, alignRows, 2,
+     RunStage::Comparing},
+    {"layout_swapped_broken_old", Inputs::LayoutSwapped, {same("Broken"), same("OldLonger"), same("Odd")}},
     {"protected", Inputs::Protected, {{"工资表", "工资表", "工资"}}, comments},
     {"big_default", Inputs::Big, kBigPair},
     {"big_align_rows", Inputs::Big, kBigPair, alignRows},
@@ -125,7 +130,9 @@ void setInputs(Inputs inputs, const fs::path& dir, CompareInputs& in) {
     switch (inputs) {
     case Inputs::Basic: oldFile = compare / "basic_old.xlsx", newFile = compare / "basic_new.xlsx"; break;
     case Inputs::Layout:
+    case Inputs::LayoutSwapped:
         oldFile = compare / "stored" / "layout_old.xlsx", newFile = compare / "stored" / "layout_new.xlsx";
+        if (inputs == Inputs::LayoutSwapped) std::swap(oldFile, newFile);
         break;
     case Inputs::Protected:
         oldFile = encrypted / "agile_sha512_aes256.xlsx", newFile = encrypted / "agile_new_version.xlsx";
@@ -205,7 +212,7 @@ TEST_P(StoredOutputs, MatchTheStoredOnes) {
     std::optional<RunControl> control;
     if (c.cancelAtPair > 0) {
         control.emplace([&](const RunProgress& p) {
-            if (p.pair == c.cancelAtPair) control->cancel();
+            if (p.pair == c.cancelAtPair && p.stage == c.cancelAtStage) control->cancel();
         });
         in.control = &*control;
     }
