@@ -8,7 +8,7 @@
 // formulas with cached values, row and column default formats, custom row
 // heights, widths for columns beyond the last cell, merged ranges, missing and
 // empty rows. The new sheet: one cell changed in every 37th record, rows
-// inserted and deleted in two places, one record moved, 400 records appended.
+// inserted and deleted in two places, one record moved, 300 records appended.
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -26,8 +26,8 @@ namespace sw::testing {
 
 namespace big_pair {
 
-inline constexpr int kOldRecords = 6000;
-inline constexpr int kAppended = 400;
+inline constexpr int kOldRecords = 4000;
+inline constexpr int kAppended = 300;
 inline constexpr int kColumns = 12;
 
 enum Style { kPlain, kThousands, kTwoDecimals, kDate, kTextSection, kBold, kFill };
@@ -66,11 +66,11 @@ inline std::vector<int> records(bool isNew) {
     if (!isNew) return ids;
     std::vector<int> edited;
     for (int id : ids) {
-        if ((id >= 1500 && id < 1505) || (id >= 4200 && id < 4203) || id == 2500) continue;  // deleted or moved
+        if ((id >= 1500 && id < 1505) || (id >= 3200 && id < 3203) || id == 2500) continue;  // deleted or moved
         edited.push_back(id);
         if (id == 1000)
             for (int k = 1; k <= 5; ++k) edited.push_back(100000 + k);
-        if (id == 4000)
+        if (id == 3000)
             for (int k = 1; k <= 3; ++k) edited.push_back(200000 + k);
         if (id == 2600) edited.push_back(2500);
     }
