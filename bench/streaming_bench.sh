@@ -5,7 +5,8 @@
 # each a whole process timed with /usr/bin/time (wall and processor seconds, peak RSS).
 # The commands take turns round by round (the order rotates), so drift of the machine
 # falls on all of them alike. Prints one markdown table: medians over the rounds and,
-# per round, the ratio to that round's floor (median of those ratios).
+# per round, the ratio to that round's floor (median of those ratios), and the number
+# of differences sheetwise-cli reported.
 #
 # usage: bench/streaming_bench.sh [--build DIR] [--sizes "S L XL M1"] [--runs 3] [--peers]
 #                                 [--work DIR] [--workloads DIR] [--kit DIR] [--timeout S]
@@ -46,7 +47,7 @@ while [ $# -gt 0 ]; do
     --workloads) WORKLOADS=$(cd "$2" && pwd); shift 2 ;;
     --kit) KIT=$(cd "$2" && pwd); shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -100,7 +101,7 @@ declare -A DIRS
 for size in $SIZES; do DIRS[$size]=$(workload_dir "$size"); done
 
 RESULTS="$WORK/results-$(date +%Y%m%d-%H%M%S).tsv"
-printf 'size\tlabel\tround\twall_s\tcpu_s\tmaxrss_kb\texit\n' >"$RESULTS"
+printf 'size\tlabel\tround\twall_s\tcpu_s\tmaxrss_kb\texit\tdifferences\n' >"$RESULTS"
 
 run_one() {  # run_one SIZE LABEL COMMAND ROUND
   local dir=${DIRS[$1]} out="$WORK/out/$1/${2// /_}" cmd=$3
@@ -113,10 +114,12 @@ run_one() {  # run_one SIZE LABEL COMMAND ROUND
   /usr/bin/time -f '%e %U %S %M' -o "$out.time" timeout "$TIMEOUT" sh -c "$cmd" >"$out.stdout" 2>"$out.stderr"
   local rc=$?
   set -e
-  local wall=0 user=0 sys=0 rss=0 cpu
+  local wall=0 user=0 sys=0 rss=0 cpu diffs
   read -r wall user sys rss < <(grep -E '^[0-9.]+ [0-9.]+ [0-9.]+ [0-9]+$' "$out.time" | tail -1) || rc=${rc/#0/127}
   cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$4" "$wall" "$cpu" "$rss" "$rc" >>"$RESULTS"
+  # The total sheetwise-cli reports, so a run after a change can show it found the same.
+  diffs=$(sed -n 's/.*总差异数：\([0-9]*\).*/\1/p' "$out.stdout" | tail -1)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$4" "$wall" "$cpu" "$rss" "$rc" "$diffs" >>"$RESULTS"
   echo "[$1] round $4 $2: ${wall}s (processor ${cpu}s) $(( rss / 1024 )) MiB, exit $rc" >&2
   rm -rf "$out"  # a million-row diff workbook is large; the next command needs the disk
 }
@@ -161,14 +164,14 @@ for size, d in dirs.items():
               f"{mib('old_zip_bytes')} / {mib('old_xml_bytes')} | {mib('new_zip_bytes')} / {mib('new_xml_bytes')} |")
 print()
 print("| workload | command | runs ok | wall s median (min-max) | processor s median | peak RSS MiB median |"
-      " wall x floor | processor x floor |")
-print("|---|---|---|---|---|---|---|---|")
+      " wall x floor | processor x floor | differences |")
+print("|---|---|---|---|---|---|---|---|---|")
 for size, label in order:
     runs = by[(size, label)]
     ok = {k: v for k, v in runs.items() if v["exit"] == "0" and v["wall_s"]}
     if not ok:
         codes = ",".join(sorted({v["exit"] for v in runs.values()}))
-        print(f"| {size} | {label} | 0/{len(runs)} | failed (exit {codes}) | | | | |")
+        print(f"| {size} | {label} | 0/{len(runs)} | failed (exit {codes}) | | | | | |")
         continue
     walls = [float(v["wall_s"]) for v in ok.values()]
     cpus = [float(v["cpu_s"]) for v in ok.values()]
@@ -181,5 +184,5 @@ for size, label in order:
         return f"{statistics.median(rs):.2f}" if rs else ""
     print(f"| {size} | {label} | {len(ok)}/{len(runs)} | {statistics.median(walls):.2f} "
           f"({min(walls):.2f}-{max(walls):.2f}) | {statistics.median(cpus):.2f} | {statistics.median(rss):.0f} | "
-          f"{ratio('wall_s')} | {ratio('cpu_s')} |")
+          f"{ratio('wall_s')} | {ratio('cpu_s')} | {','.join(sorted({v['differences'] for v in ok.values()}))} |")
 EOF
