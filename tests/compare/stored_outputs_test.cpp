@@ -195,20 +195,38 @@ private:
     fs::path path_;
 };
 
+CompareInputs inputsFor(const StoredCase& c, const fs::path& dir) {
+    CompareInputs in;
+    in.sheetPairs = c.pairs;
+    in.highlightClr = "#FF0000";
+    in.outExcelFile = (dir / "out" / "diff.xlsx").string();
+    in.outLogFile = (dir / "out" / "diff.txt").string();
+    setInputs(c.inputs, dir, in);
+    if (c.options) c.options(in);
+    return in;
+}
+
+// The parts of the diff workbook (decrypted when protected) and the log text file, as far as written.
+Result<std::vector<Item>> writtenItems(const CompareInputs& in) {
+    std::vector<Item> items;
+    if (fs::is_regular_file(in.outExcelFile)) {
+        Result<std::string> package = testing::readFile(in.outExcelFile);
+        if (in.protectsOutput()) package = testing::stored::decryptedPackage(*package, in.outputPassword());
+        if (!package) return package.error();
+        Result<std::vector<Item>> entries = testing::stored::zipItems(*package);
+        if (!entries) return entries.error();
+        items = std::move(*entries);
+    }
+    if (fs::is_regular_file(in.outLogFile)) items.push_back({"log.txt", testing::readFile(in.outLogFile)});
+    return items;
+}
+
 class StoredOutputs : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(StoredOutputs, MatchTheStoredOnes) {
     const StoredCase& c = GetParam();
     const CaseDir dir(c.name);
-    const fs::path outDir = dir.path() / "out";
-    CompareInputs in;
-    in.sheetPairs = c.pairs;
-    in.highlightClr = "#FF0000";
-    in.outExcelFile = (outDir / "diff.xlsx").string();
-    in.outLogFile = (outDir / "diff.txt").string();
-    setInputs(c.inputs, dir.path(), in);
-    if (c.options) c.options(in);
-
+    CompareInputs in = inputsFor(c, dir.path());
     std::optional<RunControl> control;
     if (c.cancelAtPair > 0) {
         control.emplace([&](const RunProgress& p) {
@@ -219,26 +237,13 @@ TEST_P(StoredOutputs, MatchTheStoredOnes) {
     std::string messages;
     const Status result = CompareFlexibleSheetPairs(in, [&](std::string_view text) { messages += text; });
 
-    std::vector<Item> items;
-    if (fs::is_regular_file(in.outExcelFile)) {
-        std::string package = testing::readFile(in.outExcelFile);
-        if (in.protectsOutput()) {
-            Result<std::string> clear = testing::stored::decryptedPackage(package, in.outputPassword());
-            ASSERT_TRUE(clear.ok()) << c.name << ": " << clear.message();
-            package = std::move(*clear);
-        }
-        Result<std::vector<Item>> entries = testing::stored::zipItems(package);
-        ASSERT_TRUE(entries.ok()) << c.name << ": " << entries.message();
-        items = std::move(*entries);
-    }
-    if (fs::is_regular_file(in.outLogFile)) items.push_back({"log.txt", testing::readFile(in.outLogFile)});
-    items.push_back({"run.txt", runRecord(messages, result, control ? &*control : nullptr, outDir)});
-
-    if (const char* storeInto = std::getenv("SHEETWISE_STORE_OUTPUTS"); storeInto != nullptr && *storeInto != 0) {
-        testing::stored::store(fs::path(storeInto) / c.name, items);
-        return;
-    }
-    testing::stored::expectStored(c.name, expectedDir() / c.name, items);
+    Result<std::vector<Item>> items = writtenItems(in);
+    ASSERT_TRUE(items.ok()) << c.name << ": " << items.message();
+    items->push_back({"run.txt", runRecord(messages, result, in.control, dir.path() / "out")});
+    if (const char* storeInto = std::getenv("SHEETWISE_STORE_OUTPUTS"); storeInto != nullptr && *storeInto != 0)
+        testing::stored::store(fs::path(storeInto) / c.name, *items);
+    else
+        testing::stored::expectStored(c.name, expectedDir() / c.name, *items);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredOutputs, ::testing::ValuesIn(kCases),
