@@ -201,6 +201,7 @@ void Worksheet::bringBackSpilledRows() {
     std::vector<Row> back;
     back.reserve(spilledRows_ + rows_.size());
     const Status read = spill_->forEach([&](Row& row) {
+        resolveDeferred(row);
         back.push_back(row);
         return true;
     });

@@ -71,12 +71,15 @@ TEST(StreamingSheet, RowsMovedOutOfMemoryComeBackAsWrittenWhole) {
 TEST(StreamingSheet, RowsWrittenAgainAfterLeavingMemoryComeBackFirst) {
     // A second pair sharing the sheet writes over rows the first one finished.
     ScratchDir dir("streaming-again");
+    Style italic;
+    italic.font.italic = true;
     const auto rewrite = [](WorksheetWriter& s) {
         for (int r = 1; r <= 3000; r += 2) (void)s.setText(2, r, "again " + std::to_string(r));
         (void)s.setRowHeight(10, 33);
     };
     WorkbookWriter whole;
     writeRows(whole, *whole.sheet("Sheet1"), 6000, [](int) {});
+    (void)whole.sheet("Sheet1")->setStyle(1, 100, *whole.createStyle(italic));
     rewrite(*whole.sheet("Sheet1"));
     const auto expected = savedParts(whole, dir.file("whole.xlsx"));
 
@@ -84,9 +87,10 @@ TEST(StreamingSheet, RowsWrittenAgainAfterLeavingMemoryComeBackFirst) {
     WorksheetWriter& s = *streamed.sheet("Sheet1");
     s.beginStreaming();
     writeRows(streamed, s, 6000, [&](int r) {
+        if (r == 100) (void)s.setStyle(1, 100, kDeferredStyle + 0);  // settled only after the row left memory
         if (r % 500 == 0) s.finishRowsBefore(r);
     });
-    s.endStreaming({});
+    s.endStreaming(std::vector<int>{*streamed.createStyle(italic)});
     rewrite(s);
     EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
 }
