@@ -96,7 +96,7 @@ private:
 
     const CompareInputs& in_;
     const LogSink& log_;
-    const Workbook& src_;
+    const Workbook& src_;  // both read only while pairs are compared
     const Workbook& cmp_;
     WorkbookWriter& diff_;
     int highlightStyleId_;
@@ -321,10 +321,11 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     xlsx::WorkbookAccess srcAccess, cmpAccess;
     std::future<Result<Workbook>> cmpOpening =
         startBeside([&] { return xlsx::openWorkbook(in.cmpFile, in.cmpPassword, cmpAccess); });
-    const Result<Workbook> src = xlsx::openWorkbook(in.srcFile, in.srcPassword, srcAccess);
-    const Result<Workbook> cmp = cmpOpening.get();
+    Result<Workbook> src = xlsx::openWorkbook(in.srcFile, in.srcPassword, srcAccess);
+    Result<Workbook> cmp = cmpOpening.get();
     if (!src) return fail(log, "打开源 Excel 出错: " + src.message());
     if (!cmp) return fail(log, "打开对比 Excel 出错: " + cmp.message());
+    std::optional<Workbook> oldBook(std::move(*src)), newBook(std::move(*cmp));
 
     WorkbookWriter diff;
     // An encrypted diff workbook never has its rows in a scratch file on disk.
@@ -337,13 +338,17 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     if (!styleID) return fail(log, "创建样式失败: " + styleID.message());
 
     log("开始灵活对比 " + std::to_string(in.sheetPairs.size()) + " 个Sheet对..\n");
-    Comparison comparison(in, log, *src, *cmp, diff, *fill, *styleID);
+    Comparison comparison(in, log, *oldBook, *newBook, diff, *fill, *styleID);
     const int pairCount = static_cast<int>(in.sheetPairs.size());
     for (int i = 0; i < pairCount && !comparison.cancelled(); ++i) {
         const SheetPair& pair = in.sheetPairs[std::size_t(i)];
         if (in.control != nullptr) in.control->beginPair(i + 1, pairCount, pair.DisplayName);
         comparison.comparePair(pair);
     }
+    // Nothing reads the inputs once the pairs are done: their shared strings and
+    // formats leave memory before the diff workbook is saved.
+    oldBook.reset();
+    newBook.reset();
     if (comparison.cancelled()) return keepFinishedPairs(in, log, comparison, diff);
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
     return saveOutputs(in, log, comparison, diff, true);
