@@ -46,6 +46,9 @@ Result<SharedStrings> SharedStrings::parse(ByteSource& source, std::string_view 
         return {};
     });
     if (!status) return status.error();
+    // Held for the whole comparison: the room left by growing goes.
+    table.chars_.shrink_to_fit();
+    table.ends_.shrink_to_fit();
     return table;
 }
 

@@ -11,24 +11,27 @@
 
 namespace sw::xlsx::writer {
 
-std::string_view SharedStrings::store(std::string_view text) {
-    if (text.empty()) return {};
-    if (text.size() > kBlockBytes / 4) {
-        // A long text gets a block of its own, so the current block keeps filling.
-        auto block = std::make_unique<char[]>(text.size());
-        std::memcpy(block.get(), text.data(), text.size());
-        std::string_view stored(block.get(), text.size());
-        blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(block));
-        return stored;
-    }
+// Where a text lies, in 8 bytes: its block, its offset in the block, its length.
+std::uint64_t SharedStrings::store(std::string_view text) {
+    if (text.empty()) return 0;
+    // Cell texts are cut to the cell's limit before they get here, far below a block.
+    if (text.size() > kMaxTextBytes) text = text.substr(0, kMaxTextBytes);
     if (blockUsed_ + text.size() > kBlockBytes) {
         blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
         blockUsed_ = 0;
     }
-    char* dest = blocks_.back().get() + blockUsed_;
-    std::memcpy(dest, text.data(), text.size());
+    const std::uint64_t block = blocks_.size() - 1;
+    std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());
+    const std::uint64_t place = (block << 40) | (std::uint64_t{blockUsed_} << 20) | text.size();
     blockUsed_ += text.size();
-    return {dest, text.size()};
+    return place;
+}
+
+std::string_view SharedStrings::at(std::uint32_t index) const {
+    const std::uint64_t place = places_[index];
+    const std::size_t length = place & 0xFFFFF;
+    if (length == 0) return {};
+    return {blocks_[place >> 40].get() + ((place >> 20) & 0xFFFFF), length};
 }
 
 namespace {
@@ -57,7 +60,7 @@ std::size_t SharedStrings::slotOf(std::string_view text, std::uint32_t tag) cons
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = tag & mask;
     while (slots_[slot] != kEmptySlot &&
-           (tagOf(slots_[slot]) != tag || texts_[indexOf(slots_[slot])] != text)) {
+           (tagOf(slots_[slot]) != tag || at(indexOf(slots_[slot])) != text)) {
         slot = (slot + 1) & mask;
     }
     return slot;
@@ -79,15 +82,15 @@ void SharedStrings::grow() {
 std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag) {
     const std::size_t slot = slotOf(text, tag);
     if (slots_[slot] != kEmptySlot) return indexOf(slots_[slot]);
-    const auto index = static_cast<std::uint32_t>(texts_.size());
-    texts_.push_back(store(text));
+    const auto index = static_cast<std::uint32_t>(places_.size());
+    places_.push_back(store(text));
     slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | index;
     return index;
 }
 
 std::uint32_t SharedStrings::add(std::string_view text) {
-    // Keep the table at most half full so probe runs stay short.
-    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+    // Keep the table at most three quarters full so probe runs stay short.
+    if ((places_.size() + 1) * 4 > slots_.size() * 3) grow();
     return addAt(text, hashTag(text));
 }
 
@@ -99,15 +102,15 @@ std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
 }
 
 void SharedStrings::truncate(std::size_t count) {
-    if (count >= texts_.size()) return;
-    texts_.resize(count);
+    if (count >= places_.size()) return;
+    places_.resize(count);
     // The characters of the dropped texts stay in their blocks until the table goes.
     const std::size_t slotCount = slots_.size();
     slots_.clear();
     slots_.assign(slotCount, kEmptySlot);
     const std::size_t mask = slotCount - 1;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-        const std::uint32_t tag = hashTag(texts_[i]);
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        const std::uint32_t tag = hashTag(at(static_cast<std::uint32_t>(i)));
         std::size_t slot = tag & mask;
         while (slots_[slot] != kEmptySlot) slot = (slot + 1) & mask;
         slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | i;
@@ -117,7 +120,7 @@ void SharedStrings::truncate(std::size_t count) {
 void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint32_t* indices) {
     for (std::size_t done = 0; done < texts.size(); done += kBatch) {
         const std::span<const std::string_view> part = texts.subspan(done, std::min(kBatch, texts.size() - done));
-        while ((texts_.size() + part.size()) * 2 > slots_.size()) grow();
+        while ((places_.size() + part.size()) * 4 > slots_.size() * 3) grow();
         const std::size_t mask = slots_.size() - 1;
         std::uint32_t tags[kBatch];
         for (std::size_t i = 0; i < part.size(); ++i) {
@@ -127,7 +130,7 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint3
         // A text seen before is compared with the stored one: fetch that too.
         for (std::size_t i = 0; i < part.size(); ++i) {
             const std::uint64_t entry = slots_[tags[i] & mask];
-            if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(texts_[indexOf(entry)].data());
+            if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(at(indexOf(entry)).data());
         }
         for (std::size_t i = 0; i < part.size(); ++i) indices[done + i] = addAt(part[i], tags[i]);
     }
@@ -136,9 +139,10 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint3
 void SharedStrings::writeXml(XmlOut& out) const {
     out.raw(kXmlDeclaration)
         .raw("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"")
-        .attr("uniqueCount", static_cast<long long>(texts_.size()))
+        .attr("uniqueCount", static_cast<long long>(places_.size()))
         .raw('>');
-    for (std::string_view text : texts_) {
+    for (std::uint32_t i = 0; i < places_.size(); ++i) {
+        const std::string_view text = at(i);
         out.raw(needsSpacePreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>")
             .text(text)
             .raw("</t></si>");

@@ -22,18 +22,18 @@ public:
     // table's cache misses overlap instead of coming one after the other.
     static constexpr std::size_t kBatch = 32;
     void addBatch(std::span<const std::string_view> texts, std::uint32_t* indices);
-    std::size_t size() const { return texts_.size(); }
+    std::size_t size() const { return places_.size(); }
     // The index of a text already added.
     std::optional<std::uint32_t> find(std::string_view text) const;
     // Forgets every text from index `count` on.
     void truncate(std::size_t count);
-    std::string_view at(std::uint32_t index) const { return texts_[index]; }
+    std::string_view at(std::uint32_t index) const;
 
     // xl/sharedStrings.xml
     void writeXml(XmlOut& out) const;
 
 private:
-    std::string_view store(std::string_view text);
+    std::uint64_t store(std::string_view text);
     std::uint32_t addAt(std::string_view text, std::uint32_t tag);
     void grow();
     std::size_t slotOf(std::string_view text, std::uint32_t tag) const;
@@ -44,10 +44,12 @@ private:
     static std::uint32_t indexOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot); }
     static std::uint32_t tagOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
     static constexpr std::size_t kBlockBytes = 1 << 20;
+    // Above the longest cell text (32,767 characters of up to 4 bytes).
+    static constexpr std::size_t kMaxTextBytes = kBlockBytes / 4;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = kBlockBytes;
-    std::vector<std::string_view> texts_;
+    std::vector<std::uint64_t> places_;  // see store()
     std::vector<std::uint64_t> slots_;  // open addressing
 };
 
