@@ -129,6 +129,7 @@ public:
 
     // As ByteSource::read; on failure `error` holds libzip's reason.
     std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) {
+        if (size == 0) return 0;
         while (!finished_) {
             if (inputPos_ == inputEnd_ && !inputEnded_ && !refill(error)) return -1;
             const std::string_view input(input_.data() + inputPos_, inputEnd_ - inputPos_);
