@@ -72,7 +72,7 @@ TEST(ZipEntry, DamageIsReportedWithLibzipsReason) {
     std::string badBlock = good;  // block type 3 does not exist
     badBlock[start] = '\x07';
 
-    std::string cutShort = good;  // the stream's second half replaced by stored-block noise
+    std::string cutShort = good;  // the stream's second half zeroed
     for (std::size_t i = start + length / 2; i < start + length; ++i) cutShort[i] = '\0';
 
     struct Case {
@@ -83,7 +83,7 @@ TEST(ZipEntry, DamageIsReportedWithLibzipsReason) {
     const Case cases[] = {
         {"checksum does not match", wrongCrc, "CRC error"},
         {"invalid block type", badBlock, "Compressed data invalid"},
-        {"data replaced halfway", cutShort, ""},
+        {"second half zeroed", cutShort, ""},
     };
     for (const Case& c : cases) {
         const ReadOutcome got = readPart(c.bytes);
