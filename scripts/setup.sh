@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  zlib1g-dev libzip-dev libcli11-dev libgtest-dev nettle-dev
+  zlib1g-dev libzip-dev libisal-dev libcli11-dev libgtest-dev nettle-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6
   clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk
@@ -11,8 +11,9 @@ packages=(
   python3 python3-xlsxwriter python3-openpyxl
   file lintian desktop-file-utils appstream man-db debootstrap imagemagick procps
   # The Windows build, tested under Wine: the cross compiler, zlib for it, Debian's
-  # source packages (libzip) and the Chinese locale Wine takes code page 936 from.
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev locales
+  # source packages (libzip, ISA-L, whose assembly nasm builds) and the Chinese locale
+  # Wine takes code page 936 from.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm wine64 dpkg-dev locales
 )
 missing=()
 for p in "${packages[@]}"; do

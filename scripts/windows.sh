@@ -72,6 +72,7 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 qt_src=$(fetch_debian_source qt6-base)
 libzip_src=$(fetch_debian_source libzip)
 nettle_src=$(fetch_debian_source nettle)
+isal_src=$(fetch_debian_source libisal)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$stage/licenses/Qt-LGPL-3.0-only.txt"
 cp "$qt_src/LICENSES/GPL-3.0-only.txt" "$stage/licenses/Qt-GPL-3.0-only.txt"
 cp "$qt_src/debian/copyright" "$stage/licenses/Qt-copyright.txt"
@@ -80,6 +81,7 @@ cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-winp
 cp "$libzip_src/LICENSE" "$stage/licenses/libzip-LICENSE.txt"
 cp "$nettle_src/debian/copyright" "$stage/licenses/nettle-copyright.txt"
 cp "$nettle_src/COPYING.LESSERv3" "$stage/licenses/nettle-LGPL-3.0.txt"
+cp "$isal_src/LICENSE" "$stage/licenses/ISA-L-LICENSE.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licenses/zlib-copyright.txt"
 cp /usr/share/doc/libcli11-dev/copyright "$stage/licenses/CLI11-copyright.txt"
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free libraries the project needs for Windows, once, into the cache:
 # libzip (Debian's source, static, with its CMake package), nettle (Debian's source,
-# static, without the public-key part, which would need GMP), GoogleTest (the sources
+# static, without the public-key part, which would need GMP), ISA-L (Debian's source,
+# static, its compression and CRC units), GoogleTest (the sources
 # libgtest-dev ships) and CLI11 (header-only: the host's headers, copied, since the
 # host's include folder must stay out of a Windows build). zlib is libz-mingw-w64-dev's.
-# Prints the install prefix. About three minutes on two cores.
+# Prints the install prefix. About four minutes on two cores.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -28,8 +29,27 @@ build_nettle() {
   touch "$prefix/.nettle-complete"
 }
 
+# ISA-L, also with a marker of its own. Its Unix makefile knows mingw (arch=mingw) and
+# nasm assembles its fast paths for the Windows calling convention; only the units the
+# zip entries need (igzip and the CRCs it uses) are built, in a copy of the source
+# since the makefile builds where it stands.
+build_isal() {
+  [ -f "$prefix/.isal-complete" ] && return
+  local src build="$WINDOWS_CACHE/build/isal"
+  src=$(fetch_debian_source libisal)
+  rm -rf "$build"
+  mkdir -p "$build" "$prefix/lib" "$prefix/include/isa-l"
+  cp -r "$src/." "$build/"
+  make -C "$build" -f Makefile.unx -j "$(nproc)" arch=mingw units="igzip crc" AS=nasm \
+    CC="$MINGW_TRIPLE-gcc-posix" AR="$MINGW_TRIPLE-ar" lib >&2
+  cp "$build/bin/isa-l.a" "$prefix/lib/libisal.a"
+  cp "$build"/include/*.h "$prefix/include/isa-l/"
+  touch "$prefix/.isal-complete"
+}
+
 if [ -f "$prefix/.complete" ]; then
   build_nettle
+  build_isal
   echo "$prefix"
   exit 0
 fi
@@ -64,5 +84,6 @@ endif()
 CONFIG
 
 build_nettle
+build_isal
 touch "$prefix/.complete"
 echo "$prefix"

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
+#include "xlsx/base/inflater.h"
 #include "xlsx/read/messages.h"
 #include "platform/files.h"
 #include "xlsx/read/read_ahead_source.h"
@@ -94,10 +96,113 @@ struct PackageShared {
     std::uint64_t inflatedTotal = 0;  // guarded by zip
 };
 
+// What openPart learns of an entry before reading it.
+struct EntryFacts {
+    bool deflated = false;
+    bool knownSize = false;
+    std::uint64_t size = 0;
+    bool knownCrc = false;
+    std::uint32_t crc = 0;
+};
+
+EntryFacts entryFacts(zip_t* archive, zip_uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    EntryFacts facts;
+    if (zip_stat_index(archive, index, 0, &stat) != 0) return facts;
+    facts.deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_DEFLATE;
+    facts.knownSize = (stat.valid & ZIP_STAT_SIZE) != 0;
+    facts.size = stat.size;
+    facts.knownCrc = (stat.valid & ZIP_STAT_CRC) != 0;
+    facts.crc = stat.crc;
+    return facts;
+}
+
+// Compressed bytes of a deflated entry, taken from libzip (which still reads
+// the file and decrypts) and inflated here, outside the package's lock; the
+// checks libzip makes on what it inflates itself, size and CRC-32, are made
+// here too, with its words.
+class EntryInflater {
+public:
+    EntryInflater(zip_file_t* file, const EntryFacts& facts, PackageShared& shared)
+        : file_(file), facts_(facts), shared_(shared), input_(kInputBytes) {}
+
+    // As ByteSource::read; on failure `error` holds libzip's reason.
+    std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) {
+        if (size == 0) return 0;
+        while (!finished_) {
+            if (inputPos_ == inputEnd_ && !inputEnded_ && !refill(error)) return -1;
+            const std::string_view input(input_.data() + inputPos_, inputEnd_ - inputPos_);
+            const Inflater::Progress step = inflater_.inflate(input, buffer, size);
+            inputPos_ += step.consumed;
+            produced_ += step.produced;
+            if (step.damaged) {
+                error = libzipMessage(ZIP_ER_COMPRESSED_DATA);
+                return -1;
+            }
+            if (facts_.knownSize && produced_ > facts_.size) {
+                error = libzipMessage(ZIP_ER_INCONS);  // more than the directory declares
+                return -1;
+            }
+            if (step.finished) {
+                finished_ = true;
+                if (!checkWhole(error)) return -1;
+            }
+            if (step.produced > 0 || finished_) return static_cast<std::ptrdiff_t>(step.produced);
+            if (inputEnded_ && inputPos_ == inputEnd_) {
+                error = libzipMessage(ZIP_ER_INCONS);  // the stream stops short of its end
+                return -1;
+            }
+        }
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t kInputBytes = 128 * 1024;
+
+    bool refill(std::string& error) {
+        std::lock_guard lock(shared_.zip);
+        const zip_int64_t got = zip_fread(file_, input_.data(), input_.size());
+        if (got < 0) {
+            error = zip_file_strerror(file_);
+            return false;
+        }
+        inputPos_ = 0;
+        inputEnd_ = static_cast<std::size_t>(got);
+        inputEnded_ = got == 0;
+        return true;
+    }
+
+    bool checkWhole(std::string& error) const {
+        if (facts_.knownSize && produced_ != facts_.size) {
+            error = libzipMessage(ZIP_ER_INCONS);
+            return false;
+        }
+        if (facts_.knownCrc && inflater_.crc() != facts_.crc) {
+            error = libzipMessage(ZIP_ER_CRC);
+            return false;
+        }
+        return true;
+    }
+
+    zip_file_t* file_;
+    EntryFacts facts_;
+    PackageShared& shared_;
+    Inflater inflater_;
+    std::vector<char> input_;
+    std::size_t inputPos_ = 0, inputEnd_ = 0;
+    bool inputEnded_ = false;
+    bool finished_ = false;
+    std::uint64_t produced_ = 0;
+};
+
 class ZipEntryStream final : public ByteSource {
 public:
-    ZipEntryStream(zip_file_t* file, std::string name, const ReadLimits& limits, PackageShared& shared)
-        : file_(file), name_(std::move(name)), limits_(limits), shared_(shared) {}
+    ZipEntryStream(zip_file_t* file, const EntryFacts& facts, std::string name, const ReadLimits& limits,
+                   PackageShared& shared)
+        : file_(file), name_(std::move(name)), limits_(limits), shared_(shared) {
+        if (facts.deflated) inflater_ = std::make_unique<EntryInflater>(file, facts, shared);
+    }
     ~ZipEntryStream() override {
         std::lock_guard lock(shared_.zip);
         zip_fclose(file_);
@@ -107,12 +212,13 @@ public:
 
     std::ptrdiff_t read(char* buffer, std::size_t size) override {
         if (!error_.empty()) return -1;
-        std::lock_guard lock(shared_.zip);
-        const zip_int64_t got = zip_fread(file_, buffer, size);
+        std::string reason;
+        const std::ptrdiff_t got = inflater_ ? inflater_->read(buffer, size, reason) : readThroughLibzip(buffer, size, reason);
         if (got < 0) {
-            error_ = messages::partCannotRead(name_, zip_file_strerror(file_));
+            error_ = messages::partCannotRead(name_, reason);
             return -1;
         }
+        std::lock_guard lock(shared_.zip);
         produced_ += static_cast<std::uint64_t>(got);
         shared_.inflatedTotal += static_cast<std::uint64_t>(got);
         if (produced_ > limits_.maxPartBytes) {
@@ -123,15 +229,24 @@ public:
             error_ = messages::packageTooLarge(name_, limits_.maxTotalBytes);
             return -1;
         }
-        return static_cast<std::ptrdiff_t>(got);
+        return got;
     }
     const std::string& error() const override { return error_; }
 
 private:
+    // Entries stored or compressed by other methods: libzip reads them whole.
+    std::ptrdiff_t readThroughLibzip(char* buffer, std::size_t size, std::string& reason) {
+        std::lock_guard lock(shared_.zip);
+        const zip_int64_t got = zip_fread(file_, buffer, size);
+        if (got < 0) reason = zip_file_strerror(file_);
+        return static_cast<std::ptrdiff_t>(got);
+    }
+
     zip_file_t* file_;
     std::string name_;
     const ReadLimits& limits_;
     PackageShared& shared_;
+    std::unique_ptr<EntryInflater> inflater_;
     std::uint64_t produced_ = 0;
     std::string error_;
 };
@@ -236,7 +351,9 @@ Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partNa
     if (found == impl_->entries.end())
         return makeError(messages::partMissing(partName));
     std::unique_lock lock(impl_->shared.zip);
-    zip_file_t* file = zip_fopen_index(impl_->archive, found->second, 0);
+    const EntryFacts facts = entryFacts(impl_->archive, found->second);
+    // Deflated entries come compressed and are inflated by the stream itself.
+    zip_file_t* file = zip_fopen_index(impl_->archive, found->second, facts.deflated ? ZIP_FL_COMPRESSED : 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(impl_->archive));
         zip_error_clear(impl_->archive);
@@ -244,14 +361,11 @@ Result<std::unique_ptr<ByteSource>> ZipPackage::openPart(std::string_view partNa
             return makeError(messages::partEncrypted(partName));
         return makeError(messages::partCannotOpen(partName, libzipMessage(code)));
     }
+    lock.unlock();
     // The declared size only decides whether a thread is worth starting;
     // what is inflated is counted and capped as it comes.
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    const bool large = zip_stat_index(impl_->archive, found->second, 0, &stat) == 0 &&
-                       (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size >= kReadAheadBytes;
-    lock.unlock();
-    auto stream = std::make_unique<ZipEntryStream>(file, std::string(partName), impl_->limits, impl_->shared);
+    const bool large = facts.knownSize && facts.size >= kReadAheadBytes;
+    auto stream = std::make_unique<ZipEntryStream>(file, facts, std::string(partName), impl_->limits, impl_->shared);
     if (large) return std::unique_ptr<ByteSource>(std::make_unique<ReadAheadSource>(std::move(stream)));
     return std::unique_ptr<ByteSource>(std::move(stream));
 }

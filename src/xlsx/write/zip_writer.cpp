@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "xlsx/base/crc32.h"
 #include "xlsx/write/messages.h"
 #include "platform/files.h"
 
@@ -18,7 +19,6 @@ constexpr std::uint16_t kMethodDeflate = 8;
 // A fixed time stamp (1980-01-01 00:00) keeps the output byte-for-byte deterministic.
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = (1 << 5) | 1;
-constexpr std::size_t kOutBufferBytes = 256 * 1024;
 constexpr std::uint64_t kMaxZip32 = std::numeric_limits<std::uint32_t>::max();
 
 class LittleEndian {
@@ -40,12 +40,9 @@ private:
 
 }  // namespace
 
-ZipWriter::ZipWriter() : outBuf_(kOutBufferBytes) {}
+ZipWriter::ZipWriter() = default;
 
-ZipWriter::~ZipWriter() {
-    stopWorker();
-    if (zsReady_) deflateEnd(&zs_);
-}
+ZipWriter::~ZipWriter() { stopWorker(); }
 
 Status ZipWriter::open(const std::filesystem::path& path) {
     path_ = path;
@@ -184,58 +181,33 @@ void ZipWriter::doBegin(std::string name, int level) {
     writeRaw(h.bytes().data(), h.bytes().size());
     entries_.push_back(std::move(entry));
 
-    if (zsReady_ && zsLevel_ == level) {
-        deflateReset(&zs_);
-    } else {
-        if (zsReady_) deflateEnd(&zs_);
-        zs_ = z_stream{};
-        // Negative window bits: a raw deflate stream, as zip stores it.
-        zsReady_ = deflateInit2(&zs_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-        zsLevel_ = level;
-        if (!zsReady_) fail(messages::compressorFailed());
-    }
+    deflater_.start(level);
     inEntry_ = true;
 }
 
-void ZipWriter::deflateInput(std::string_view data, int flush) {
-    if (!zsReady_) return;
-    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs_.avail_in = static_cast<uInt>(data.size());
-    do {
-        zs_.next_out = outBuf_.data();
-        zs_.avail_out = static_cast<uInt>(outBuf_.size());
-        int rc = deflate(&zs_, flush);
-        if (rc == Z_STREAM_ERROR) {
-            fail(messages::compressorFailed());
-            return;
-        }
-        std::size_t produced = outBuf_.size() - zs_.avail_out;
-        if (produced > 0) {
-            writeRaw(outBuf_.data(), produced);
-            entries_.back().compressedSize += produced;
-        }
-    } while (zs_.avail_out == 0 || (flush == Z_FINISH && zs_.avail_in > 0));
+void ZipWriter::deflateInput(std::string_view data, Deflater::Flush flush) {
+    outBuf_.clear();
+    if (!deflater_.compress(data, flush, outBuf_)) {
+        fail(messages::compressorFailed());
+        return;
+    }
+    if (outBuf_.empty()) return;
+    writeRaw(outBuf_.data(), outBuf_.size());
+    entries_.back().compressedSize += outBuf_.size();
 }
 
 void ZipWriter::doWrite(std::string_view data) {
     if (!inEntry_ || data.empty()) return;
-    // zlib counts input in 32-bit units; feed very large blocks in slices.
-    constexpr std::size_t kSlice = 1u << 30;
-    while (!data.empty()) {
-        std::string_view slice = data.substr(0, kSlice);
-        Entry& e = entries_.back();
-        e.crc = static_cast<std::uint32_t>(
-            crc32(e.crc, reinterpret_cast<const Bytef*>(slice.data()), static_cast<uInt>(slice.size())));
-        e.size += slice.size();
-        deflateInput(slice, Z_NO_FLUSH);
-        data.remove_prefix(slice.size());
-    }
+    Entry& e = entries_.back();
+    e.crc = crc32(e.crc, data);
+    e.size += data.size();
+    deflateInput(data, Deflater::Flush::None);
 }
 
 void ZipWriter::doEnd() {
     if (!inEntry_) return;
     inEntry_ = false;
-    deflateInput({}, Z_FINISH);
+    deflateInput({}, Deflater::Flush::Finish);
     Entry& e = entries_.back();
     if (e.size > kMaxZip32 || e.compressedSize > kMaxZip32 || offset_ > kMaxZip32) {
         fail(messages::partTooLarge(e.name));

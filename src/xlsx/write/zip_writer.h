@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <zlib.h>
-
+#include "xlsx/base/deflater.h"
 #include "xlsx/base/result.h"
 
 namespace sw::xlsx::writer {
@@ -67,7 +66,7 @@ private:
     void doBegin(std::string name, int level);
     void doWrite(std::string_view data);
     void doEnd();
-    void deflateInput(std::string_view data, int flush);
+    void deflateInput(std::string_view data, Deflater::Flush flush);
     void writeRaw(const void* data, std::size_t size);
     void fail(std::string message);
     // The stream failed; `errorNumber` is errno right after the failing call.
@@ -78,11 +77,9 @@ private:
     std::ostream* out_ = &file_;
     std::filesystem::path path_;
     std::vector<Entry> entries_;
-    z_stream zs_{};
-    bool zsReady_ = false;
-    int zsLevel_ = -2;
+    Deflater deflater_;
     bool inEntry_ = false;
-    std::vector<unsigned char> outBuf_;
+    std::string outBuf_;
     std::uint64_t offset_ = 0;
     std::string error_;
 
