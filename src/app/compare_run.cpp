@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <utility>
 
 #include "app/app.h"
 #include "app/busy_indicator.h"
@@ -64,12 +65,21 @@ void ExcelCompareApp::compareFunc() {
     });
 }
 
+bool ExcelCompareApp::holdCloseForRun() {
+    if (!runInProgress_) return false;
+    closeWhenStopped_ = true;
+    busy_->cancelForClose();
+    return true;
+}
+
 void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result) {
     if (worker_.joinable()) worker_.join();
     busy_->hide();
     busy_->deleteLater();
     busy_ = nullptr;
     runInProgress_ = false;
+    // A window closed during the run asks nothing more: the log tells the outcome.
+    const bool closing = std::exchange(closeWhenStopped_, false);
 
     const LogSink log = [this](std::string_view text) { appendLog(text); };
     if (control_->stopped()) {
@@ -79,11 +89,12 @@ void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result
             outLogFile.clear();
         }
         finishCancelledRun(run, report, log);
-        return;
+    } else {
+        if (!result && !closing) dialogs().showError(myWindow, result.message());
+        finishRun(run, result, log, services_.clock);
+        if (result && !closing) Success();
     }
-    if (!result) dialogs().showError(myWindow, result.message());
-    finishRun(run, result, log, services_.clock);
-    if (result) Success();
+    if (closing) myWindow->close();
 }
 
 }  // namespace sw
