@@ -4,12 +4,15 @@
 // named on its command line from a Chinese folder with a blank in its name.
 #include <windows.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <cctype>
+#include <cstdio>
 
 #include "app_fixture.h"
 #include "platform/file_manager.h"
