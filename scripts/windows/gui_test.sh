@@ -19,14 +19,16 @@ cmake --build "$build" -j "$jobs" --target app_tests sheetwise
 
 # The programs find Qt's plug-ins and the Chinese texts of its dialogs through a qt.conf
 # beside them, as the packed program finds them beside itself.
-windows_path() { echo "Z:${1//\//\\}"; }
+# Wine's drive Z: is the Unix root; Qt takes "/" in Windows paths.
 mkdir -p "$build/translations"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$build/translations/"
-conf="[Paths]\r\nPrefix = $(windows_path "$qt" | sed 's|\\|/|g')\r\nTranslations = $(windows_path "$build/translations" | sed 's|\\|/|g')\r\n"
-for dir in "$build" "$build/tests/app"; do printf "$conf" >"$dir/qt.conf"; done
+for dir in "$build" "$build/tests/app"; do
+  printf '[Paths]\r\nPrefix = Z:%s\r\nTranslations = Z:%s\r\n' "$qt" "$build/translations" >"$dir/qt.conf"
+done
 
 prepare_wine_prefix "$build/wine"
-export WINEPATH="$(windows_path "$qt/bin");$MINGW_RUNTIME_DIRS"
+qt_bin="Z:${qt//\//\\}\\bin"
+export WINEPATH="$qt_bin;$MINGW_RUNTIME_DIRS"
 export QT_QPA_PLATFORM=windows
 
 display=:$((50 + RANDOM % 40))
