@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QWindow>
 #include <QPushButton>
 
 #include "app/busy_indicator.h"
@@ -108,7 +109,9 @@ TEST_F(CancelRunTest, ClosingTheWindowCancelsTheRunThenCloses) {
     find<QPushButton>("compareBtn")->click();
     ASSERT_TRUE(waitUntil([] { return progressText("progressPair").startsWith(QStringLiteral("第 2/2 组")); }, 60000));
 
-    EXPECT_FALSE(app->myWindow->close());
+    // Closed through the window system, as a close the modal dialog lets through.
+    ASSERT_NE(app->myWindow->windowHandle(), nullptr);
+    EXPECT_FALSE(app->myWindow->windowHandle()->close());
     EXPECT_TRUE(app->myWindow->isVisible());
     EXPECT_EQ(progressText("progressStage").toStdString(), "正在取消，结束后关闭窗口…");
     ASSERT_TRUE(waitUntil([this] { return !app->runInProgress(); }, 60000));
@@ -128,7 +131,7 @@ TEST_F(CancelRunTest, ClosingTheWindowCancelsTheRunThenCloses) {
 
 TEST_F(CancelRunTest, WithoutARunTheWindowClosesAtOnce) {
     app->myWindow->show();
-    EXPECT_TRUE(app->myWindow->close());
+    EXPECT_TRUE(app->myWindow->windowHandle()->close());
     EXPECT_FALSE(app->myWindow->isVisible());
 }
 
