@@ -1,7 +1,8 @@
 // The start button: the checks and the markers come from the shared run logic;
 // the comparison itself runs on a worker thread while a modal progress dialog
 // blocks the window, so the window keeps repainting, the log box fills as the
-// comparison writes and the dialog's bar moves; its cancel button stops the run.
+// comparison writes and the dialog's bar moves; its cancel button stops the run,
+// and so does closing the window, which then closes once the run has stopped.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
