@@ -42,7 +42,7 @@ trap finish EXIT
 export DISPLAY=$display
 sleep 2
 
-# Left out under Wine, each for its reason:
+# Tests left out under Wine, each with its reason as a comment (none so far):
 excluded=(
 )
 filter="*"
