@@ -4,7 +4,8 @@
 # and the same files into the setup program build-windows/sheetwise-VERSION-setup.exe.
 # The libraries for Windows (libzip, GoogleTest, Qt 6) are cross-built once into the cache
 # ($SHEETWISE_WINDOWS_CACHE, by default ~/.cache/sheetwise-windows); the first run builds
-# Qt and takes about an hour on two cores, later runs a few minutes.
+# Qt and takes about an hour on two cores, later runs a few minutes. Ends with the window's
+# tests under Wine (scripts/windows/gui_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -105,6 +106,9 @@ echo "== the setup program from the same files"
 setup="$build/sheetwise-$version-setup.exe"
 bash scripts/windows/build_installer.sh "$stage" "$version" "$build/sheetwise.ico" "$setup"
 bash scripts/windows/installer_check.sh "$setup" "$build/$name.zip"
+
+echo "== the window's tests under Wine"
+bash scripts/windows/gui_test.sh
 
 echo "$build/$name.zip: $(du -k "$build/$name.zip" | cut -f1) KiB"
 echo "$setup: $(du -k "$setup" | cut -f1) KiB"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
@@ -49,6 +50,20 @@ QPlainTextEdit* makeLogBox() {
     return box;
 }
 
+// Holds a close of the window back while a run goes on; the run's end closes it.
+class CloseDuringRun final : public QObject {
+public:
+    explicit CloseDuringRun(ExcelCompareApp& app) : QObject(app.myWindow), app_(app) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !app_.holdCloseForRun()) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    ExcelCompareApp& app_;
+};
+
 }  // namespace
 
 ExcelCompareApp::ExcelCompareApp(AppServices services) : services_(std::move(services)) {
@@ -60,7 +75,7 @@ ExcelCompareApp::ExcelCompareApp(AppServices services) : services_(std::move(ser
 }
 
 ExcelCompareApp::~ExcelCompareApp() {
-    // The comparison may still be writing when the window is closed mid-run.
+    // The comparison may still be writing when the program ends mid-run.
     if (worker_.joinable()) worker_.join();
     delete myWindow;
 }
@@ -90,6 +105,7 @@ std::unique_ptr<ExcelCompareApp> NewExcelCompareApp(float w, float h, AppService
     app->myWindow = new QMainWindow;
     app->myWindow->setWindowTitle(QStringLiteral("Excel 对比"));
     app->myWindow->resize(qRound(w + 40), qRound(h));
+    app->myWindow->installEventFilter(new CloseDuringRun(*app));
     app->logRich = makeLogBox();
     app->initUI();
     rememberChoices(*app);

@@ -104,6 +104,9 @@ public:
     // modal progress dialog that can cancel it, then the outcome on the UI thread.
     void compareFunc();
     bool runInProgress() const { return runInProgress_; }
+    // Closing the window during a run: cancels it as 取消 does and closes the window
+    // once it stopped. False when no run goes on, and the close may go ahead.
+    bool holdCloseForRun();
     // The result dialog of a successful run.
     void Success();
 
@@ -157,6 +160,7 @@ private:
     BusyIndicator* busy_ = nullptr;
     std::unique_ptr<RunControl> control_;  // of the latest run; outlives its worker
     bool runInProgress_ = false;
+    bool closeWhenStopped_ = false;
     std::thread worker_;
 };
 

@@ -69,6 +69,11 @@ void BusyIndicator::requestCancel() {
     if (onCancel_) onCancel_();
 }
 
+void BusyIndicator::cancelForClose() {
+    requestCancel();
+    stageLabel_->setText(QStringLiteral("正在取消，结束后关闭窗口…"));
+}
+
 void BusyIndicator::closeEvent(QCloseEvent* event) {
     event->ignore();
     requestCancel();

@@ -21,6 +21,8 @@ public:
     BusyIndicator(QWidget* parent, std::function<void()> onCancel);
     void showProgress(const RunProgress& progress);
     void reject() override { requestCancel(); }
+    // The window is closing: the same cancel, and a notice that the window closes after.
+    void cancelForClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

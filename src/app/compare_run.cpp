@@ -1,11 +1,13 @@
 // The start button: the checks and the markers come from the shared run logic;
 // the comparison itself runs on a worker thread while a modal progress dialog
 // blocks the window, so the window keeps repainting, the log box fills as the
-// comparison writes and the dialog's bar moves; its cancel button stops the run.
+// comparison writes and the dialog's bar moves; its cancel button stops the run,
+// and so does closing the window, which then closes once the run has stopped.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <utility>
 
 #include "app/app.h"
 #include "app/busy_indicator.h"
@@ -64,12 +66,21 @@ void ExcelCompareApp::compareFunc() {
     });
 }
 
+bool ExcelCompareApp::holdCloseForRun() {
+    if (!runInProgress_) return false;
+    closeWhenStopped_ = true;
+    busy_->cancelForClose();
+    return true;
+}
+
 void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result) {
     if (worker_.joinable()) worker_.join();
     busy_->hide();
     busy_->deleteLater();
     busy_ = nullptr;
     runInProgress_ = false;
+    // A window closed during the run asks nothing more: the log tells the outcome.
+    const bool closing = std::exchange(closeWhenStopped_, false);
 
     const LogSink log = [this](std::string_view text) { appendLog(text); };
     if (control_->stopped()) {
@@ -79,11 +90,12 @@ void ExcelCompareApp::finishCompare(const PreparedRun& run, const Status& result
             outLogFile.clear();
         }
         finishCancelledRun(run, report, log);
-        return;
+    } else {
+        if (!result && !closing) dialogs().showError(myWindow, result.message());
+        finishRun(run, result, log, services_.clock);
+        if (result && !closing) Success();
     }
-    if (!result) dialogs().showError(myWindow, result.message());
-    finishRun(run, result, log, services_.clock);
-    if (result) Success();
+    if (closing) myWindow->close();
 }
 
 }  // namespace sw

@@ -1,10 +1,14 @@
 #include "app_fixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTest>
+#include <QThread>
 #include <random>
+
+#include "settings_store.h"
 
 namespace sw::testing {
 
@@ -15,18 +19,50 @@ ChooserAnswer FakeDialogs::next(std::deque<ChooserAnswer>& answers) {
     return answer;
 }
 
-std::string fixture(const std::string& name) { return std::string(SHEETWISE_FIXTURES) + "/app/" + name; }
+// Absolute, with the system's separators, as the window shows every path.
+std::string fixture(const std::string& name) {
+    return utf8Path(std::filesystem::absolute(std::filesystem::path(SHEETWISE_FIXTURES) / "app" / name).make_preferred());
+}
 
 ChooserAnswer chosen(const std::string& path) { return std::optional<std::string>{path}; }
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void leftClick(QWidget* widget) {
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), Qt::NoModifier,
+                            QString(c));
+            QCoreApplication::sendEvent(widget, &event);
+        }
+    }
+}
 
 void AppTest::SetUp() {
     tempDir = std::filesystem::temp_directory_path() /
               ("sheetwise_app_test_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(tempDir);
     // Every test starts without remembered choices and never touches the user's.
-    const QString config = QString::fromStdU16String((tempDir / "config").u16string());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    useScratchSettings(tempDir);
     app = NewExcelCompareApp(750, 900, AppServices{dialogs, files, {}, {}});
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -71,6 +72,15 @@ public:
 
 std::string fixture(const std::string& name);
 ChooserAnswer chosen(const std::string& path);
+
+// Input as the window system would deliver it, without Qt's test library (the
+// Windows build of Qt here has none).
+// Runs the event loop until `done` holds or `timeoutMs` passed; whether it holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+// A press and a release of the left button in the middle of the widget.
+void leftClick(QWidget* widget);
+// Each character typed into the focused widget as a key press and release.
+void typeText(QWidget* widget, const QString& text);
 
 class AppTest : public ::testing::Test {
 protected:

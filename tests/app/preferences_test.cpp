@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 
 #include "app/preferences.h"
 #include "app_fixture.h"
+#include "settings_store.h"
 
 namespace sw::testing {
 namespace {
@@ -75,9 +75,9 @@ TEST_F(PreferencesTest, AClearedOutputDirectoryIsForgotten) {
 TEST_F(PreferencesTest, SavedAtOnceIntoTheSettingsStore) {
     app->commentCheckbox->setChecked(true);
     // Read back by another reader while the window still runs, as a crash would leave it.
-    QSettings reader(QString::fromStdU16String((tempDir / "config" / "Sheetwise" / "Sheetwise.conf").u16string()),
-                     QSettings::IniFormat);
-    EXPECT_TRUE(reader.value("options/showOldInComment").toBool());
+    EXPECT_EQ(savedSettingText(tempDir, "options/showOldInComment"), "true");
+    app->keyColumnEntry->setText(QStringLiteral("订单号"));
+    EXPECT_EQ(savedSettingText(tempDir, "compare/keyColumn"), "订单号");
 }
 
 TEST_F(PreferencesTest, ChooserFoldersAreKeptWhileTheyExist) {

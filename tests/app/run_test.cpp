@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <fstream>
 
 #include "app/busy_indicator.h"
@@ -40,7 +39,7 @@ protected:
     }
     void start() {
         find<QPushButton>("compareBtn")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !app->runInProgress(); }, 60000));
+        ASSERT_TRUE(waitUntil([this] { return !app->runInProgress(); }, 60000));
         settle();
     }
     void chooseBoth(const std::string& oldPath = kOld, const std::string& newPath = kNew) {
@@ -94,7 +93,7 @@ TEST_F(RunTest, SuccessfulRunLogsWritesAndOpensTheResultDialog) {
     // The comparison runs elsewhere while a modal indicator blocks the window.
     EXPECT_TRUE(app->runInProgress());
     EXPECT_NE(qobject_cast<BusyIndicator*>(QApplication::activeModalWidget()), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->runInProgress(); }, 60000));
+    ASSERT_TRUE(waitUntil([this] { return !app->runInProgress(); }, 60000));
     settle();
     const std::string console = ::testing::internal::GetCapturedStdout();
 
@@ -137,7 +136,7 @@ TEST_F(RunTest, SuccessfulRunLogsWritesAndOpensTheResultDialog) {
     ASSERT_TRUE(openFile && openDir && close);
 
     result->show();
-    for (QLabel* link : links) QTest::mouseClick(link, Qt::LeftButton);
+    for (QLabel* link : links) leftClick(link);
     EXPECT_TRUE(files->calls.empty());
     openFile->click();
     openFile->click();

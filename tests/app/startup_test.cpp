@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTest>
 #include <cstdio>
 #include <filesystem>
 
@@ -98,7 +97,7 @@ TEST_F(StartupTest, ColumnAlignmentBoxAndKeyFieldStartEmptyUnderRowAlignmentAndS
     box->click();
     EXPECT_TRUE(app->alignColumns);
     key->setFocus();
-    QTest::keyClicks(key, QStringLiteral(" A, Qty "));
+    typeText(key, QStringLiteral(" A, Qty "));
     EXPECT_EQ(app->keyColumns, " A, Qty ");  // as typed; the run drops the blanks around it
     app->rebuildContent();
     EXPECT_TRUE(app->alignColumnsCheckbox->isChecked());

@@ -1,6 +1,8 @@
 // The widget tests need one QApplication for the whole process, made before any
-// test; the window draws offscreen. Remembered choices go to a scratch folder,
-// never to the user's settings.
+// test; the window draws offscreen unless QT_QPA_PLATFORM names another platform
+// (the Windows build of Qt has no offscreen one: scripts/windows/gui_test.sh runs
+// them with its Windows plug-in on a virtual X server). Remembered choices go to a
+// scratch folder, never to the user's settings (see settings_store.h).
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>

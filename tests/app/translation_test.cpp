@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QTest>
 #include <QTranslator>
 #include <filesystem>
 
@@ -134,7 +133,7 @@ TEST(WorkbookChooser, OffersWorkbooksInAnyLetterCaseUnderAChineseFilterName) {
     };
     // The folder is read in the background.
     const QSet<QString> expected{QStringLiteral("旧.xlsx"), "NEW.XLSX", "Mixed.Xlsx", QStringLiteral("子目录")};
-    for (int wait = 0; wait < 200 && shown() != expected; ++wait) QTest::qWait(50);
+    waitUntil([&] { return shown() == expected; }, 10000);
     EXPECT_EQ(shown(), expected);
     for (const QModelIndex& index : rows())
         EXPECT_TRUE(view->model()->flags(index) & Qt::ItemIsEnabled) << index.data().toString().toStdString();
