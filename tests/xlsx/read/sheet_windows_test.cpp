@@ -2,12 +2,12 @@
 // a sheet whose layout forbids windows says so instead of reading wrongly.
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "package_builder.h"
+#include "sliced_source.h"
 #include "xlsx/read/sheet_stream.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/read/worksheet_parser.h"
@@ -15,23 +15,8 @@
 namespace sw::xlsx {
 namespace {
 
-class StringSource final : public ByteSource {
-public:
-    explicit StringSource(std::string text) : text_(std::move(text)) {}
-    std::ptrdiff_t read(char* buffer, std::size_t size) override {
-        // Small reads, so the tokenizer meets part boundaries everywhere.
-        const std::size_t n = std::min({size, text_.size() - at_, std::size_t{7}});
-        std::memcpy(buffer, text_.data() + at_, n);
-        at_ += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-    const std::string& error() const override { return error_; }
-
-private:
-    std::string text_;
-    std::size_t at_ = 0;
-    std::string error_;
-};
+// Small reads, so the tokenizer meets part boundaries everywhere.
+constexpr std::size_t kSlice = 7;
 
 struct Rendering {
     std::vector<FormatCode> formats;
@@ -41,7 +26,7 @@ struct Rendering {
 
 Result<SheetData> readWhole(const std::string& xml) {
     Rendering rendering;
-    StringSource source(xml);
+    testing::SlicedSource source(xml, kSlice);
     return parseWorksheet(source, "sheet1.xml", rendering.cells, ReadLimits{});
 }
 
@@ -60,7 +45,7 @@ struct Windows {
 
 Windows readInWindows(const std::string& xml, std::size_t rows) {
     Rendering rendering;
-    StringSource source(xml);
+    testing::SlicedSource source(xml, kSlice);
     Windows read;
     read.status = parseWorksheetInWindows(
         source, "sheet1.xml", rendering.cells, ReadLimits{}, rows,
