@@ -134,7 +134,9 @@ StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& ne
         if (row >= until) break;
         copyRows(newWindow->data, row, until, out, styles, texts);
         for (; row < until; ++row) diff.compareRows(rowAt(oldWindow->data, row), rowAt(newWindow->data, row), row);
-        out.finishRowsBefore(styles != nullptr ? std::min(row, heights.settledBefore()) : row);
+        // Rows after the new sheet's last text wait for their heights until its last window shows none come.
+        const bool heightsPending = styles != nullptr && newWindow->endRow != 0;
+        out.finishRowsBefore(heightsPending ? std::min(row, heights.settledBefore()) : row);
         if (!progress.report()) return {StreamEnd::Stopped, {}};
     }
     if (styles != nullptr) copySheetWide(newWindow->data, out);
