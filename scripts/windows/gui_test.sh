@@ -29,7 +29,6 @@ done
 prepare_wine_prefix "$build/wine"
 qt_bin="Z:${qt//\//\\}\\bin"
 export WINEPATH="$qt_bin;$MINGW_RUNTIME_DIRS"
-export QT_QPA_PLATFORM=windows
 
 display=:$((50 + RANDOM % 40))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -52,4 +51,4 @@ echo "== the window's tests under Wine (Xvfb, Qt's windows platform plug-in)"
 cd "$build/tests/app"
 # Through a pipe, as under ctest: with a console Wine would give it, the program's
 # standard output would go to that console, out of the tests' reach.
-timeout 1800 "$WINE_LOADER" app_tests.exe --gtest_filter="$filter" "$@" </dev/null 2>&1 | tee "$build/app_tests.log"
+timeout 1800 "$WINE_LOADER" app_tests.exe -platform windows --gtest_filter="$filter" "$@" </dev/null 2>&1 | tee "$build/app_tests.log"

@@ -36,7 +36,7 @@ protected:
         fs::create_directories(to.parent_path());
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         fs::last_write_time(to, fs::file_time_type::clock::now() - age);
-        return utf8Path(to);
+        return utf8Path(fs::path(to).make_preferred());  // as a drop hands it on: native separators
     }
 
     // The middle of a side's file area, or a place outside both, in window coordinates.

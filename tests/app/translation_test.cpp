@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString qs(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString qs(const fs::path& path) { return QString::fromStdString(utf8Path(path)); }
 
 QString qtTranslationFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
@@ -109,7 +109,7 @@ TEST(QtTranslation, TheFirstFolderThatHoldsTheFileWins) {
 TEST(WorkbookChooser, OffersWorkbooksInAnyLetterCaseUnderAChineseFilterName) {
     const fs::path dir = fs::temp_directory_path() / "sheetwise_chooser";
     fs::remove_all(dir);
-    fs::create_directories(dir / "子目录");
+    fs::create_directories(dir / fs::path(u8"子目录"));
     const QDir folder(qs(dir));
     for (const char* name : {"旧.xlsx", "NEW.XLSX", "Mixed.Xlsx", "notes.txt", "book.xlsx.bak"})
         QFile(folder.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
@@ -144,7 +144,7 @@ TEST(WorkbookChooser, OffersWorkbooksInAnyLetterCaseUnderAChineseFilterName) {
             view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     static_cast<QDialog*>(chooser.get())->accept();  // the file dialog's own check of the choice
     EXPECT_EQ(chooser->result(), QDialog::Accepted);
-    EXPECT_EQ(chooser->selectedFiles(), QStringList{qs(dir / "NEW.XLSX")});
+    EXPECT_EQ(chooser->selectedFiles(), QStringList{QDir::fromNativeSeparators(qs(dir / "NEW.XLSX"))});
     fs::remove_all(dir);
 }
 

@@ -139,8 +139,11 @@ TEST_F(WindowsPathsTest, TakesChinesePathsWithBlanksFromItsCommandLine) {
 
     const std::string expected = "自动添加默认对比组: 【新】Sheet4 << 【旧】Sheet1\n";
     const bool taken = waitUntil([&] { return readFile(outPath).find(expected) != std::string::npos; }, 60000);
-    EnumWindows(closeWindowsOf, static_cast<LPARAM>(process.dwProcessId));
-    const bool closed = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    // The log line can come before the window shows: asked again until it goes.
+    const bool closed = waitUntil([&] {
+        EnumWindows(closeWindowsOf, static_cast<LPARAM>(process.dwProcessId));
+        return WaitForSingleObject(process.hProcess, 200) == WAIT_OBJECT_0;
+    }, 30000);
     if (!closed) TerminateProcess(process.hProcess, 1);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
