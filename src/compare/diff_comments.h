@@ -2,18 +2,36 @@
 // The comments the comparison puts on cells of the diff workbook.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "xlsx/read/text_grid.h"
 #include "xlsx/write/workbook_writer.h"
 
 namespace sw {
 
-// Old rows that are gone from the new sheet: indices into the old grid, from 0.
+// The old sheet's rows by number, from 0: a grid read whole, or rows kept
+// elsewhere and handed out one at a time.
+class OldRows {
+public:
+    using RowAt = std::function<xlsx::TextGrid::Row(std::int32_t row)>;
+    OldRows(const xlsx::TextGrid& grid) : grid_(&grid) {}  // NOLINT: a grid is the usual source
+    explicit OldRows(RowAt rowAt) : rowAt_(std::move(rowAt)) {}
+    xlsx::TextGrid::Row operator[](std::size_t row) const {
+        return grid_ != nullptr ? (*grid_)[row] : rowAt_(static_cast<std::int32_t>(row));
+    }
+
+private:
+    const xlsx::TextGrid* grid_ = nullptr;
+    RowAt rowAt_;
+};
+
+// Old rows that are gone from the new sheet: their numbers, from 0.
 struct DeletedRows {
-    const xlsx::TextGrid& oldRows;
+    OldRows oldRows;
     std::span<const std::int32_t> rows;
 };
 

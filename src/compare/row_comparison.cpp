@@ -39,63 +39,6 @@ std::size_t lastNewLink(const std::vector<RowLink>& links) {
     return last == links.rend() ? links.size() : std::size_t(links.rend() - last) - 1;
 }
 
-// Walks the steps of an alignment in order. Deleted rows wait for the next new
-// row, whose first cell names them; those at the end go with the last new row.
-class AlignedWalk {
-public:
-    AlignedWalk(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log)
-        : oldRows_(oldRows), newRows_(newRows), diff_(diff), log_(log) {}
-
-    void run(const RowAlignment& alignment) {
-        const std::vector<RowLink>& links = alignment.links;
-        const std::size_t last = lastNewLink(links);
-        auto gap = alignment.positionalGaps.begin();
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            if (gap != alignment.positionalGaps.end() && gap->firstLink == i) notePositional(*gap++);
-            if (links[i].newRow == kNoRow) {
-                deletedRow(links[i].oldRow);
-                continue;
-            }
-            if (i == last)
-                for (std::size_t j = i + 1; j < links.size(); ++j) deleted_.push_back(links[j].oldRow);
-            newRow(links[i]);
-        }
-        // The new sheet has no row at all: its first cell names the deleted rows.
-        if (last == links.size() && !deleted_.empty()) {
-            const DeletedRows note{oldRows_, deleted_};
-            diff_.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
-        }
-    }
-
-private:
-    void notePositional(const PositionalGap& gap) {
-        const std::string line = "行对齐: 第 " + std::to_string(gap.firstNewRow + 1) + "–" +
-                                 std::to_string(gap.lastNewRow + 1) + " 行之间差异过多，按位置对比\n";
-        diff_.appendLine(line);
-        log_(line);
-    }
-
-    void deletedRow(std::int32_t oldRow) {
-        diff_.logDeletedRow(oldRows_[std::size_t(oldRow)], oldRow + 1);
-        deleted_.push_back(oldRow);
-    }
-
-    // A new row against its old row, or against an empty one when it was inserted.
-    void newRow(RowLink link) {
-        const DeletedRows note{oldRows_, deleted_};
-        const TextGrid::Row oldRow = link.oldRow == kNoRow ? TextGrid::Row() : oldRows_[std::size_t(link.oldRow)];
-        diff_.compareRows(oldRow, newRows_[std::size_t(link.newRow)], link.newRow + 1,
-                          deleted_.empty() ? nullptr : &note);
-        deleted_.clear();
-    }
-
-    const TextGrid& oldRows_;
-    const TextGrid& newRows_;
-    SheetDiff& diff_;
-    const LogSink& log_;
-    std::vector<std::int32_t> deleted_;
-};
-
 }  // namespace
 
 void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff) {
@@ -119,10 +62,59 @@ void compareByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyMat
     for (const std::int32_t old : match.deleted) diff.logDeletedRow(oldRows[std::size_t(old)], old + 1);
 }
 
+AlignedWalk::AlignedWalk(const RowAlignment& alignment, OldRows oldRows, SheetDiff& diff, const LogSink& log)
+    : alignment_(alignment), oldRows_(std::move(oldRows)), diff_(diff), log_(log),
+      lastNew_(lastNewLink(alignment.links)), gap_(alignment.positionalGaps.begin()) {}
+
+void AlignedWalk::walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) {
+    const std::vector<RowLink>& links = alignment_.links;
+    for (; next_ < links.size(); ++next_) {
+        const RowLink link = links[next_];
+        if (link.newRow != kNoRow && link.newRow >= newRowEnd) return;
+        if (gap_ != alignment_.positionalGaps.end() && gap_->firstLink == next_) notePositional(*gap_++);
+        if (link.newRow == kNoRow) {
+            deletedRow(link.oldRow);
+            continue;
+        }
+        if (next_ == lastNew_)
+            for (std::size_t j = next_ + 1; j < links.size(); ++j) deleted_.push_back(links[j].oldRow);
+        newRow(link, newRowAt(link.newRow));
+    }
+}
+
+void AlignedWalk::finish() {
+    // The new sheet has no row at all: its first cell names the deleted rows.
+    if (lastNew_ == alignment_.links.size() && !deleted_.empty()) {
+        const DeletedRows note{oldRows_, deleted_};
+        diff_.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
+    }
+}
+
+void AlignedWalk::notePositional(const PositionalGap& gap) {
+    const std::string line = "行对齐: 第 " + std::to_string(gap.firstNewRow + 1) + "–" +
+                             std::to_string(gap.lastNewRow + 1) + " 行之间差异过多，按位置对比\n";
+    diff_.appendLine(line);
+    log_(line);
+}
+
+void AlignedWalk::deletedRow(std::int32_t oldRow) {
+    diff_.logDeletedRow(oldRows_[std::size_t(oldRow)], oldRow + 1);
+    deleted_.push_back(oldRow);
+}
+
+void AlignedWalk::newRow(RowLink link, TextGrid::Row newRow) {
+    const DeletedRows note{oldRows_, deleted_};
+    const TextGrid::Row oldRow = link.oldRow == kNoRow ? TextGrid::Row() : oldRows_[std::size_t(link.oldRow)];
+    diff_.compareRows(oldRow, newRow, link.newRow + 1, deleted_.empty() ? nullptr : &note);
+    deleted_.clear();
+}
+
 void compareAligned(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff, const LogSink& log) {
     const ColumnMap* columns = diff.columns();
-    AlignedWalk(oldRows, newRows, diff, log)
-        .run(columns ? alignGrids(oldRows, newRows, *columns) : alignGrids(oldRows, newRows));
+    const RowAlignment alignment = columns ? alignGrids(oldRows, newRows, *columns) : alignGrids(oldRows, newRows);
+    AlignedWalk walk(alignment, oldRows, diff, log);
+    walk.walkBefore(std::int32_t(newRows.size()), [&](std::int32_t row) { return newRows[std::size_t(row)]; });
+    walk.finish();
 }
 
 }  // namespace sw
