@@ -161,13 +161,13 @@ void Comparison::finishPair(const SheetPair& pair, const SheetDiff& diff) {
     finished_.push_back(pair.DisplayName);
 }
 
-// A pair compared by position is compared while both sheets are read, window of
-// rows by window, into an output sheet of its own; the result is the same as
-// reading both whole. False leaves the pair to the whole reading: other
-// options, an output sheet shared with an earlier pair, a sheet that is not
-// found or must be read whole.
+// A pair compared by position, or with its rows aligned, is compared while the
+// sheets are read, window of rows by window, into an output sheet of its own;
+// the result is the same as reading both whole. False leaves the pair to the
+// whole reading: column alignment or a key column, an output sheet shared with
+// an earlier pair, a sheet that is not found or must be read whole.
 bool Comparison::streamPair(const SheetPair& pair) {
-    if (in_.alignRows || in_.alignColumns || !in_.keyColumns.empty()) return false;
+    if (in_.alignColumns || !in_.keyColumns.empty()) return false;
     const OutputSheetNames namesBefore = sheetNames_;
     const std::string name = sheetNames_.nameFor(pair.DisplayName);
     sheetNames_ = namesBefore;
@@ -186,8 +186,12 @@ bool Comparison::streamPair(const SheetPair& pair) {
     const SheetData noRowsYet;
     SheetDiff diff(pair.DisplayName, noRowsYet, out, styles_,
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+    StyleCarrier* styles = in_.keepOriginalFormat ? &styles_ : nullptr;
+    const auto readNewAgain = [&] { return cmp_.streamSheet(pair.CmpSheet, progress.watcher(1)); };
     const StreamOutcome outcome =
-        compareStreamed(**oldStream, **newStream, diff, out, in_.keepOriginalFormat ? &styles_ : nullptr, progress);
+        in_.alignRows
+            ? compareAlignedStreamed(**oldStream, **newStream, readNewAgain, diff, out, styles, progress, log_)
+            : compareStreamed(**oldStream, **newStream, diff, out, styles, progress);
     oldStream->reset();
     newStream->reset();
     if (outcome.end == StreamEnd::Done && !cancelled()) {

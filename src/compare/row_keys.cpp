@@ -62,7 +62,11 @@ std::vector<std::uint64_t> rowKeys(const xlsx::TextGrid& grid) {
     return keys;
 }
 
-bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) {
+namespace {
+
+// Either kind of row: a grid's, or texts kept elsewhere.
+template <class OldRow, class NewRow>
+bool similarTexts(const OldRow& oldRow, const NewRow& newRow) {
     const std::size_t columns = std::max(oldRow.size(), newRow.size());
     std::size_t filled = 0, equal = 0;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -73,6 +77,14 @@ bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) {
         equal += a == b;
     }
     return equal > 0 && 2 * equal >= filled;
+}
+
+}  // namespace
+
+bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) { return similarTexts(oldRow, newRow); }
+
+bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::string_view> newRow) {
+    return similarTexts(oldRow, newRow);
 }
 
 std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols) {

@@ -19,6 +19,8 @@ std::vector<std::uint64_t> rowKeys(const xlsx::TextGrid& grid);
 // Similar: of the columns where either row has a text, at least half hold the
 // same non-empty text in both rows (and at least one does).
 bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow);
+// The same for rows given as their texts.
+bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::string_view> newRow);
 
 // The same over some columns only: `cols` names the row's columns (from 0) to
 // take, in order; both sides name their columns in one order.

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "compare/row_alignment.h"
+#include "compare/row_comparison.h"
+#include "compare/row_keys.h"
+#include "compare/spilled_rows.h"
 #include "xlsx/base/cellref.h"
 
 namespace sw {
@@ -104,7 +108,16 @@ xlsx::ReadWatcher ReadProgress::watcher(int side) {
 
 bool ReadProgress::report() const {
     if (control_ == nullptr) return true;
-    return control_->comparedWhileReading(done_[0] + done_[1], total_[0] + total_[1]);
+    const std::uint64_t done = done_[0] + done_[1], total = total_[0] + total_[1];
+    if (!twoReadings_) return control_->comparedWhileReading(done, total);
+    if (firstReadingTotal_ == 0) return control_->comparedWhileReading(done, 2 * total);
+    const std::uint64_t again = total_[1] == 0 ? 0 : done_[1] * firstReadingTotal_ / total_[1];
+    return control_->comparedWhileReading(firstReadingTotal_ + again, 2 * firstReadingTotal_);
+}
+
+void ReadProgress::beginSecondReading() {
+    firstReadingTotal_ = std::max<std::uint64_t>(1, total_[0] + total_[1]);
+    done_[1] = 0;
 }
 
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
@@ -140,6 +153,109 @@ StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& ne
         if (!progress.report()) return {StreamEnd::Stopped, {}};
     }
     if (styles != nullptr) copySheetWide(newWindow->data, out);
+    return {};
+}
+
+namespace {
+
+// One sheet's rows as the alignment needs them: a key each in memory, the
+// texts in a scratch file. Rows between windows and before a window's first
+// text are empty, as in the sheet read whole.
+class SheetDigest {
+public:
+    explicit SheetDigest(std::unique_ptr<SpilledRows> spill) : spill_(std::move(spill)) {}
+
+    void take(const SheetData& window) {
+        if (window.rows.empty()) return;
+        const auto before = static_cast<std::size_t>(window.firstRow - 1);
+        if (before > keys_.size()) {
+            keys_.insert(keys_.end(), before - keys_.size(), rowKey(xlsx::TextGrid::Row()));
+            spill_->appendEmpty(before - spill_->size());
+        }
+        for (const xlsx::TextGrid::Row row : window.rows) {
+            keys_.push_back(rowKey(row));
+            spill_->append(row);
+        }
+    }
+    const std::vector<std::uint64_t>& keys() const { return keys_; }
+    SpilledRows& rows() { return *spill_; }
+
+private:
+    std::unique_ptr<SpilledRows> spill_;
+    std::vector<std::uint64_t> keys_;
+};
+
+// The first reading: both sheets at once, each window into its digest.
+StreamOutcome digestBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDigest& oldRows,
+                         SheetDigest& newRows, const ReadProgress& progress) {
+    bool oldEnded = false, newEnded = false;
+    while (!oldEnded || !newEnded) {
+        if (!oldEnded) {
+            if (const SheetWindow* window = oldSheet.next()) oldRows.take(window->data);
+            else if (oldSheet.status()) oldEnded = true;
+            else return failed(oldSheet, newSheet, true);
+        }
+        if (!newEnded) {
+            if (const SheetWindow* window = newSheet.next()) newRows.take(window->data);
+            else if (newSheet.status()) newEnded = true;
+            else return failed(oldSheet, newSheet, false);
+        }
+        if (!progress.report()) return {StreamEnd::Stopped, {}};
+    }
+    return {};
+}
+
+}  // namespace
+
+StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
+                                     const SheetReopener& readNewAgain, SheetDiff& diff, xlsx::WorksheetWriter& out,
+                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log) {
+    std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
+    if (!oldSpill || !newSpill) return {StreamEnd::NotWindowable, {}};
+    SheetDigest oldRows(std::move(oldSpill)), newRows(std::move(newSpill));
+    progress.expectTwoReadings();
+    if (StreamOutcome digested = digestBoth(oldSheet, newSheet, oldRows, newRows, progress);
+        digested.end != StreamEnd::Done)
+        return digested;
+
+    bool spillFailed = false;
+    std::vector<std::string_view> oldTexts, newTexts;
+    const RowAlignment alignment =
+        alignRows(oldRows.keys(), newRows.keys(), [&](std::int32_t oldRow, std::int32_t newRow) {
+            if (!oldRows.rows().read(oldRow, oldTexts) || !newRows.rows().read(newRow, newTexts)) spillFailed = true;
+            return !spillFailed && similarRows(oldTexts, newTexts);
+        });
+    // Without its scratch files the pair is compared as read whole.
+    if (spillFailed) return {StreamEnd::NotWindowable, {}};
+
+    progress.beginSecondReading();
+    Result<std::unique_ptr<xlsx::SheetStream>> again = readNewAgain();
+    if (!again) return {StreamEnd::NewFailed, again.message()};
+    xlsx::SheetStream& newAgain = **again;
+    SpilledRowFeed oldFeed(oldRows.rows());
+    AlignedWalk walk(alignment, OldRows([&](std::int32_t row) { return oldFeed.row(row); }), diff, log);
+    HeightCopy heights;
+    std::vector<std::string_view> texts;
+    int row = 1;
+    while (const SheetWindow* window = newAgain.next()) {
+        diff.readFormatsFrom(window->data);
+        if (styles != nullptr) heights.take(window->data, out);
+        const int until = endOf(*window);
+        copyRows(window->data, row, until, out, styles, texts);
+        oldFeed.forget();
+        walk.walkBefore(until - 1, [&](std::int32_t newRow) { return rowAt(window->data, newRow + 1); });
+        if (oldFeed.failed()) return {StreamEnd::NotWindowable, {}};
+        row = std::max(row, until);
+        const bool heightsPending = styles != nullptr && window->endRow != 0;
+        out.finishRowsBefore(heightsPending ? std::min(row, heights.settledBefore()) : row);
+        if (window->endRow == 0) {
+            walk.finish();
+            if (oldFeed.failed()) return {StreamEnd::NotWindowable, {}};
+            if (styles != nullptr) copySheetWide(window->data, out);
+        }
+        if (!progress.report()) return {StreamEnd::Stopped, {}};
+    }
+    if (!newAgain.status()) return {StreamEnd::NewFailed, newAgain.status().message()};
     return {};
 }
 

@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "compare/compare.h"
 #include "compare/copy_sheet.h"
 #include "compare/run_control.h"
 #include "compare/sheet_diff.h"
@@ -21,7 +24,7 @@ enum class StreamEnd {
     Done,
     OldFailed,      // the old sheet could not be read (whatever the new one did)
     NewFailed,
-    NotWindowable,  // a sheet must be read whole; nothing of the pair is kept
+    NotWindowable,  // the pair must be read whole (a sheet's layout, no scratch file); nothing of it is kept
     Stopped,        // cancelled
 };
 
@@ -33,9 +36,15 @@ public:
     xlsx::ReadWatcher watcher(int side);
     // Tells the run how far both sides are; false once cancelled.
     bool report() const;
+    // A comparison that reads the sheets twice: the first reading is the first
+    // half of the way, the new sheet's second reading the other half.
+    void expectTwoReadings() { twoReadings_ = true; }
+    void beginSecondReading();
 
 private:
     RunControl* control_;
+    bool twoReadings_ = false;
+    std::uint64_t firstReadingTotal_ = 0;  // bytes of both sheets; set once the second reading begins
     std::atomic<std::uint64_t> done_[2] = {0, 0};
     std::atomic<std::uint64_t> total_[2] = {0, 0};
 };
@@ -50,5 +59,15 @@ struct StreamOutcome {
 // the streaming, or drops the sheet when the outcome is not Done.
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
                               xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress);
+
+// The same with the rows aligned on their contents, with as little kept: a
+// first reading of both sheets keeps one key per row in memory and the rows'
+// texts in scratch files, which the alignment reads the rows it compares from;
+// a second reading of the new sheet (`readNewAgain`) then writes the copy and
+// walks the alignment, the old rows coming from their scratch file.
+using SheetReopener = std::function<Result<std::unique_ptr<xlsx::SheetStream>>()>;
+StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
+                                     const SheetReopener& readNewAgain, SheetDiff& diff, xlsx::WorksheetWriter& out,
+                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log);
 
 }  // namespace sw

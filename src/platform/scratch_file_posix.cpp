@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "platform/scratch_file.h"
@@ -18,6 +19,10 @@ ScratchFile openScratchFile() {
     std::FILE* file = fdopen(fd, "w+b");
     if (file == nullptr) close(fd);
     return ScratchFile(file);
+}
+
+bool readScratchAt(std::FILE* file, std::uint64_t offset, void* into, std::size_t size) {
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(into, 1, size, file) == size;
 }
 
 }  // namespace sw::platform

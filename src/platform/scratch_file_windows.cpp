@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -27,6 +28,10 @@ ScratchFile openScratchFile() {
     std::FILE* file = _fdopen(fd, "w+b");
     if (file == nullptr) _close(fd);
     return ScratchFile(file);
+}
+
+bool readScratchAt(std::FILE* file, std::uint64_t offset, void* into, std::size_t size) {
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0 && std::fread(into, 1, size, file) == size;
 }
 
 }  // namespace sw::platform

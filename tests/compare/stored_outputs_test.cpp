@@ -117,6 +117,14 @@ const std::vector<StoredCase> kCases{
          comments(in);
      }},
     {"big_old_longer_no_format", Inputs::BigSwapped, kBigPair, noFormat},
+    {"big_align_rows_comments", Inputs::Big, kBigPair, [](CompareInputs& in) {
+         alignRows(in);
+         comments(in);
+     }},
+    {"big_old_longer_align_rows_comments", Inputs::BigSwapped, kBigPair, [](CompareInputs& in) {
+         alignRows(in);
+         comments(in);
+     }},
 };
 
 fs::path fixtures() { return fs::path(SHEETWISE_FIXTURES); }

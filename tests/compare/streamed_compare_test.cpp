@@ -1,6 +1,6 @@
-// Pairs compared by position are compared while both sheets are read. A sheet
-// that turns out damaged deep inside, or that must be read whole after all,
-// gives the same result as reading it whole from the start.
+// Pairs compared by position or with their rows aligned are compared while the
+// sheets are read. A sheet that turns out damaged deep inside, or that must be
+// read whole after all, gives the same result as reading it whole from the start.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,10 @@ protected:
     }
 
     // The diff workbook's parts and the log text of a run over `pairs`, written under `name`.
-    std::pair<std::string, std::string> run(const std::vector<SheetPair>& pairs, const std::string& name) {
+    std::pair<std::string, std::string> run(const std::vector<SheetPair>& pairs, const std::string& name,
+                                            bool alignRows = false) {
         CompareInputs in;
+        in.alignRows = alignRows;
         in.srcFile = (dir / "old.xlsx").string();
         in.cmpFile = (dir / "new.xlsx").string();
         in.sheetPairs = pairs;
@@ -54,19 +56,26 @@ TEST_F(StreamedCompareTest, ASheetDamagedDeepInsideLeavesNoTraceOfItsPair) {
     // Sheet2 of the new workbook fails at row 9000, long after its first rows were compared and written.
     write({sheetBody(10000, 0, "a"), sheetBody(10000, 0, "b"), sheetBody(50, 0, "c")},
           {sheetBody(10000, 0, "A"), sheetBody(10000, 9000, "B"), sheetBody(60, 0, "c")});
-    const auto [parts, log] = run({{"Sheet2", "Sheet2", "Broken"}, {"Sheet1", "Sheet1", "One"},
-                                   {"Sheet2", "Sheet2", "Broken"}, {"Sheet3", "Sheet3", "Three"}},
-                                  "with-broken");
-    EXPECT_EQ(countOf(log, "读取对比 Excel Sheet 'Sheet2' 失败: "), 2) << log;
-    const auto [expectedParts, expectedLog] = run({{"Sheet1", "Sheet1", "One"}, {"Sheet3", "Sheet3", "Three"}}, "without");
-    EXPECT_TRUE(parts == expectedParts) << "the failed pair left something in the diff workbook";
+    for (const bool alignRows : {false, true}) {
+        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
+        const auto [parts, log] = run({{"Sheet2", "Sheet2", "Broken"}, {"Sheet1", "Sheet1", "One"},
+                                       {"Sheet2", "Sheet2", "Broken"}, {"Sheet3", "Sheet3", "Three"}},
+                                      "with-broken", alignRows);
+        EXPECT_EQ(countOf(log, "读取对比 Excel Sheet 'Sheet2' 失败: "), 2) << log;
+        const auto [expectedParts, expectedLog] =
+            run({{"Sheet1", "Sheet1", "One"}, {"Sheet3", "Sheet3", "Three"}}, "without", alignRows);
+        EXPECT_TRUE(parts == expectedParts) << "the failed pair left something in the diff workbook";
+    }
 }
 
 TEST_F(StreamedCompareTest, TheOldSheetsFailureIsReportedEvenWhenTheNewOneFailsFirst) {
     write({sheetBody(9000, 8500)}, {sheetBody(9000, 10)});
-    const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "both-broken");
-    EXPECT_EQ(countOf(log, "读取源 Excel Sheet 'Sheet1' 失败: "), 1) << log;
-    EXPECT_EQ(countOf(log, "读取对比 Excel Sheet"), 0) << log;
+    for (const bool alignRows : {false, true}) {
+        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
+        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "both-broken", alignRows);
+        EXPECT_EQ(countOf(log, "读取源 Excel Sheet 'Sheet1' 失败: "), 1) << log;
+        EXPECT_EQ(countOf(log, "读取对比 Excel Sheet"), 0) << log;
+    }
 }
 
 TEST_F(StreamedCompareTest, RowsGoingBackAcrossWindowsAreComparedAsReadWhole) {
@@ -74,9 +83,12 @@ TEST_F(StreamedCompareTest, RowsGoingBackAcrossWindowsAreComparedAsReadWhole) {
     std::string late = sheetBody(9000, 0, "x");
     late.insert(late.find("</sheetData>"), R"(<row r="2"><c r="D2" t="inlineStr"><is><t>late</t></is></c></row>)");
     write({sheetBody(9000, 0, "x")}, {late});
-    const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "late-row");
-    EXPECT_NE(log.find("Sheet对 'P' 差异数: 1\n"), std::string::npos) << log;
-    EXPECT_NE(readFile(dir / "late-row.txt").find("[P] D2:  → late\n"), std::string::npos);
+    for (const bool alignRows : {false, true}) {
+        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
+        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "late-row", alignRows);
+        EXPECT_NE(log.find("Sheet对 'P' 差异数: 1\n"), std::string::npos) << log;
+        EXPECT_NE(readFile(dir / "late-row.txt").find("[P] D2:  → late\n"), std::string::npos);
+    }
 }
 
 }  // namespace
