@@ -187,11 +187,9 @@ bool Comparison::streamPair(const SheetPair& pair) {
     SheetDiff diff(pair.DisplayName, noRowsYet, out, styles_,
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
     StyleCarrier* styles = in_.keepOriginalFormat ? &styles_ : nullptr;
-    const auto readNewAgain = [&] { return cmp_.streamSheet(pair.CmpSheet, progress.watcher(1)); };
     const StreamOutcome outcome =
-        in_.alignRows
-            ? compareAlignedStreamed(**oldStream, **newStream, readNewAgain, diff, out, styles, progress, log_)
-            : compareStreamed(**oldStream, **newStream, diff, out, styles, progress);
+        in_.alignRows ? compareAlignedStreamed(**oldStream, **newStream, diff, out, styles, progress, log_)
+                      : compareStreamed(**oldStream, **newStream, diff, out, styles, progress);
     oldStream->reset();
     newStream->reset();
     if (outcome.end == StreamEnd::Done && !cancelled()) {

@@ -26,15 +26,23 @@ std::unique_ptr<SpilledRows> SpilledRows::open() {
 // A row: its text count, each text's length, then the texts one after another.
 void SpilledRows::append(xlsx::TextGrid::Row row) {
     const auto count = static_cast<std::uint32_t>(row.size());
-    put(&count, sizeof count);
-    std::uint64_t bytes = sizeof count;
+    std::size_t bytes = sizeof count + std::size_t{count} * sizeof(std::uint32_t);
+    for (const std::string_view text : row) bytes += text.size();
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + bytes);
+    char* lengths = buffer_.data() + at;
+    std::memcpy(lengths, &count, sizeof count);
+    lengths += sizeof count;
+    char* texts = lengths + std::size_t{count} * sizeof(std::uint32_t);
     for (const std::string_view text : row) {
         const auto length = static_cast<std::uint32_t>(text.size());
-        put(&length, sizeof length);
-        bytes += sizeof length + length;
+        std::memcpy(lengths, &length, sizeof length);
+        lengths += sizeof length;
+        std::memcpy(texts, text.data(), text.size());
+        texts += text.size();
     }
-    for (const std::string_view text : row) put(text.data(), text.size());
     starts_.push_back(starts_.back() + bytes);
+    if (buffer_.size() >= kBufferBytes) flush();
 }
 
 void SpilledRows::appendEmpty(std::size_t count) {

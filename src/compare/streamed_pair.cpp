@@ -9,6 +9,7 @@
 #include "compare/row_comparison.h"
 #include "compare/row_keys.h"
 #include "compare/spilled_rows.h"
+#include "compare/spilled_windows.h"
 #include "xlsx/base/cellref.h"
 
 namespace sw {
@@ -109,15 +110,13 @@ xlsx::ReadWatcher ReadProgress::watcher(int side) {
 bool ReadProgress::report() const {
     if (control_ == nullptr) return true;
     const std::uint64_t done = done_[0] + done_[1], total = total_[0] + total_[1];
-    if (!twoReadings_) return control_->comparedWhileReading(done, total);
-    if (firstReadingTotal_ == 0) return control_->comparedWhileReading(done, 2 * total);
-    const std::uint64_t again = total_[1] == 0 ? 0 : done_[1] * firstReadingTotal_ / total_[1];
-    return control_->comparedWhileReading(firstReadingTotal_ + again, 2 * firstReadingTotal_);
+    return control_->comparedWhileReading(done, secondWalk_ ? 2 * total : total);
 }
 
-void ReadProgress::beginSecondReading() {
-    firstReadingTotal_ = std::max<std::uint64_t>(1, total_[0] + total_[1]);
-    done_[1] = 0;
+bool ReadProgress::reportSecondWalk(std::uint64_t done, std::uint64_t total) const {
+    if (control_ == nullptr) return true;
+    const std::uint64_t read = std::max<std::uint64_t>(1, total_[0] + total_[1]);
+    return control_->comparedWhileReading(read + (total == 0 ? read : done * read / total), 2 * read);
 }
 
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
@@ -160,43 +159,49 @@ namespace {
 
 // One sheet's rows as the alignment needs them: a key each in memory, the
 // texts in a scratch file. Rows between windows and before a window's first
-// text are empty, as in the sheet read whole.
+// text are empty, as in the sheet read whole. The new sheet's windows are kept
+// too, for the second walk.
 class SheetDigest {
 public:
-    explicit SheetDigest(std::unique_ptr<SpilledRows> spill) : spill_(std::move(spill)) {}
+    SheetDigest(std::unique_ptr<SpilledRows> rows, std::unique_ptr<SpilledWindows> windows)
+        : rows_(std::move(rows)), windows_(std::move(windows)) {}
 
-    void take(const SheetData& window) {
-        if (window.rows.empty()) return;
-        const auto before = static_cast<std::size_t>(window.firstRow - 1);
+    void take(const SheetWindow& window) {
+        const SheetData& data = window.data;
+        if (windows_) windows_->append(window);
+        if (data.rows.empty()) return;
+        const auto before = static_cast<std::size_t>(data.firstRow - 1);
         if (before > keys_.size()) {
             keys_.insert(keys_.end(), before - keys_.size(), rowKey(xlsx::TextGrid::Row()));
-            spill_->appendEmpty(before - spill_->size());
+            rows_->appendEmpty(before - rows_->size());
         }
-        for (const xlsx::TextGrid::Row row : window.rows) {
+        for (const xlsx::TextGrid::Row row : data.rows) {
             keys_.push_back(rowKey(row));
-            spill_->append(row);
+            rows_->append(row);
         }
     }
     const std::vector<std::uint64_t>& keys() const { return keys_; }
-    SpilledRows& rows() { return *spill_; }
+    SpilledRows& rows() { return *rows_; }
+    SpilledWindows* windows() { return windows_.get(); }
 
 private:
-    std::unique_ptr<SpilledRows> spill_;
+    std::unique_ptr<SpilledRows> rows_;
+    std::unique_ptr<SpilledWindows> windows_;
     std::vector<std::uint64_t> keys_;
 };
 
-// The first reading: both sheets at once, each window into its digest.
+// The reading: both sheets at once, each window into its digest.
 StreamOutcome digestBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDigest& oldRows,
                          SheetDigest& newRows, const ReadProgress& progress) {
     bool oldEnded = false, newEnded = false;
     while (!oldEnded || !newEnded) {
         if (!oldEnded) {
-            if (const SheetWindow* window = oldSheet.next()) oldRows.take(window->data);
+            if (const SheetWindow* window = oldSheet.next()) oldRows.take(*window);
             else if (oldSheet.status()) oldEnded = true;
             else return failed(oldSheet, newSheet, true);
         }
         if (!newEnded) {
-            if (const SheetWindow* window = newSheet.next()) newRows.take(window->data);
+            if (const SheetWindow* window = newSheet.next()) newRows.take(*window);
             else if (newSheet.status()) newEnded = true;
             else return failed(oldSheet, newSheet, false);
         }
@@ -207,13 +212,15 @@ StreamOutcome digestBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newShee
 
 }  // namespace
 
-StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
-                                     const SheetReopener& readNewAgain, SheetDiff& diff, xlsx::WorksheetWriter& out,
-                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log) {
+StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
+                                     xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
+                                     const LogSink& log) {
     std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
-    if (!oldSpill || !newSpill) return {StreamEnd::NotWindowable, {}};
-    SheetDigest oldRows(std::move(oldSpill)), newRows(std::move(newSpill));
-    progress.expectTwoReadings();
+    std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
+    // Without scratch files the pair is compared as read whole.
+    if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
+    SheetDigest oldRows(std::move(oldSpill), nullptr), newRows(std::move(newSpill), std::move(newWindows));
+    progress.expectSecondWalk();
     if (StreamOutcome digested = digestBoth(oldSheet, newSheet, oldRows, newRows, progress);
         digested.end != StreamEnd::Done)
         return digested;
@@ -225,37 +232,34 @@ StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
             if (!oldRows.rows().read(oldRow, oldTexts) || !newRows.rows().read(newRow, newTexts)) spillFailed = true;
             return !spillFailed && similarRows(oldTexts, newTexts);
         });
-    // Without its scratch files the pair is compared as read whole.
     if (spillFailed) return {StreamEnd::NotWindowable, {}};
 
-    progress.beginSecondReading();
-    Result<std::unique_ptr<xlsx::SheetStream>> again = readNewAgain();
-    if (!again) return {StreamEnd::NewFailed, again.message()};
-    xlsx::SheetStream& newAgain = **again;
     SpilledRowFeed oldFeed(oldRows.rows());
     AlignedWalk walk(alignment, OldRows([&](std::int32_t row) { return oldFeed.row(row); }), diff, log);
     HeightCopy heights;
     std::vector<std::string_view> texts;
     int row = 1;
-    while (const SheetWindow* window = newAgain.next()) {
-        diff.readFormatsFrom(window->data);
-        if (styles != nullptr) heights.take(window->data, out);
-        const int until = endOf(*window);
-        copyRows(window->data, row, until, out, styles, texts);
+    bool stopped = false;
+    const auto walkWindow = [&](const SheetWindow& window) {
+        diff.readFormatsFrom(window.data);
+        if (styles != nullptr) heights.take(window.data, out);
+        const int until = endOf(window);
+        copyRows(window.data, row, until, out, styles, texts);
         oldFeed.forget();
-        walk.walkBefore(until - 1, [&](std::int32_t newRow) { return rowAt(window->data, newRow + 1); });
-        if (oldFeed.failed()) return {StreamEnd::NotWindowable, {}};
+        walk.walkBefore(until - 1, [&](std::int32_t newRow) { return rowAt(window.data, newRow + 1); });
         row = std::max(row, until);
-        const bool heightsPending = styles != nullptr && window->endRow != 0;
+        const bool heightsPending = styles != nullptr && window.endRow != 0;
         out.finishRowsBefore(heightsPending ? std::min(row, heights.settledBefore()) : row);
-        if (window->endRow == 0) {
+        if (window.endRow == 0) {
             walk.finish();
-            if (oldFeed.failed()) return {StreamEnd::NotWindowable, {}};
-            if (styles != nullptr) copySheetWide(window->data, out);
+            if (styles != nullptr) copySheetWide(window.data, out);
         }
-        if (!progress.report()) return {StreamEnd::Stopped, {}};
-    }
-    if (!newAgain.status()) return {StreamEnd::NewFailed, newAgain.status().message()};
+        stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.keys().size());
+        return !stopped && !oldFeed.failed();
+    };
+    if (!newRows.windows()->forEach(newRows.rows(), walkWindow) || oldFeed.failed())
+        return {StreamEnd::NotWindowable, {}};
+    if (stopped) return {StreamEnd::Stopped, {}};
     return {};
 }
 

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "compare/compare.h"
@@ -36,15 +34,14 @@ public:
     xlsx::ReadWatcher watcher(int side);
     // Tells the run how far both sides are; false once cancelled.
     bool report() const;
-    // A comparison that reads the sheets twice: the first reading is the first
-    // half of the way, the new sheet's second reading the other half.
-    void expectTwoReadings() { twoReadings_ = true; }
-    void beginSecondReading();
+    // A comparison that walks the sheets twice: the reading is the first half
+    // of the way, the second walk (`done` of `total`) the other half.
+    void expectSecondWalk() { secondWalk_ = true; }
+    bool reportSecondWalk(std::uint64_t done, std::uint64_t total) const;
 
 private:
     RunControl* control_;
-    bool twoReadings_ = false;
-    std::uint64_t firstReadingTotal_ = 0;  // bytes of both sheets; set once the second reading begins
+    bool secondWalk_ = false;
     std::atomic<std::uint64_t> done_[2] = {0, 0};
     std::atomic<std::uint64_t> total_[2] = {0, 0};
 };
@@ -60,14 +57,13 @@ struct StreamOutcome {
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
                               xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress);
 
-// The same with the rows aligned on their contents, with as little kept: a
-// first reading of both sheets keeps one key per row in memory and the rows'
-// texts in scratch files, which the alignment reads the rows it compares from;
-// a second reading of the new sheet (`readNewAgain`) then writes the copy and
-// walks the alignment, the old rows coming from their scratch file.
-using SheetReopener = std::function<Result<std::unique_ptr<xlsx::SheetStream>>()>;
-StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
-                                     const SheetReopener& readNewAgain, SheetDiff& diff, xlsx::WorksheetWriter& out,
-                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log);
+// The same with the rows aligned on their contents, with as little kept: the
+// reading keeps one key per row in memory and the rows (texts, and the new
+// sheet's formats and heights) in scratch files, which the alignment reads the
+// rows it compares from; a second walk over the new sheet's rows then writes the
+// copy and walks the alignment, the old rows coming from their scratch file.
+StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
+                                     xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
+                                     const LogSink& log);
 
 }  // namespace sw
