@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compare/spilled_rows.h"
+#include "compare/spilled_windows.h"
 
 namespace sw {
 namespace {
@@ -75,6 +76,62 @@ TEST(SpilledRows, FedRowsStayValidUntilForgotten) {
     feed.forget();
     EXPECT_EQ(feed.row(2), grid[2]);
     EXPECT_FALSE(feed.failed());
+}
+
+// Every part of a window comes back, its texts from the rows spilled beside it.
+TEST(SpilledWindows, WindowsComeBackWhole) {
+    std::vector<xlsx::SheetWindow> windows(3);
+    windows[0].endRow = 4;
+    windows[0].data.rows = TextGrid{{"a", "", "c"}, {}, {"报表"}};
+    windows[0].data.cellStyles = {{{1, 3}, {3, 5}}, {}, {{2, 7}}};
+    windows[0].data.rowStyles = {0, 4};
+    windows[0].data.rowHeights = {0, 30.5, 0};
+    windows[0].data.numbersUnderTextSections = {{}, {}, {1, 2}};
+    windows[1].data.firstRow = 4;  // a window without texts
+    windows[1].endRow = 9;
+    windows[1].data.rowHeights = {0, 0, 12};
+    windows[2].data.firstRow = 9;
+    windows[2].data.rows = TextGrid{{}, {"x", "y"}};
+    windows[2].data.merged_ = {"A1:B2", "C9:D10"};
+    for (xlsx::SheetWindow& window : windows) {
+        window.data.columns = {{1, 2, 20.5, 3}, {5, 5, 0, 1}};
+        window.data.defaultColumnWidth = 11;
+        window.data.defaultRowHeight = 18;
+        window.data.defaultRowHeightCustom = true;
+        window.data.maxColumn = 5;
+    }
+
+    std::unique_ptr<SpilledRows> texts = SpilledRows::open();
+    std::unique_ptr<SpilledWindows> spill = SpilledWindows::open();
+    ASSERT_TRUE(texts && spill);
+    for (const xlsx::SheetWindow& window : windows) {
+        spill->append(window);
+        texts->appendEmpty(std::size_t(window.data.firstRow - 1) - texts->size());
+        for (const TextGrid::Row row : window.data.rows) texts->append(row);
+    }
+    std::size_t seen = 0;
+    ASSERT_TRUE(spill->forEach(*texts, [&](const xlsx::SheetWindow& back) {
+        const xlsx::SheetWindow& sent = windows[seen++];
+        EXPECT_EQ(back.endRow, sent.endRow);
+        const xlsx::SheetData &a = back.data, &b = sent.data;
+        EXPECT_EQ(a.firstRow, b.firstRow);
+        EXPECT_EQ(a.rows, b.rows);
+        EXPECT_EQ(a.rowStyles, b.rowStyles);
+        EXPECT_EQ(a.rowHeights, b.rowHeights);
+        EXPECT_EQ(a.numbersUnderTextSections, b.numbersUnderTextSections);
+        EXPECT_EQ(a.mergedRanges(), b.mergedRanges());
+        EXPECT_EQ(a.columnCount(), b.columnCount());
+        EXPECT_EQ(a.defaultRowHeightCustom, b.defaultRowHeightCustom);
+        for (int row = a.firstRow; row < a.firstRow + 3; ++row) {
+            EXPECT_EQ(a.rowHeight(row), b.rowHeight(row)) << row;
+            for (int col = 1; col <= 6; ++col) {
+                EXPECT_EQ(a.styleIdAt(col, row), b.styleIdAt(col, row)) << row << "," << col;
+                EXPECT_EQ(a.columnWidth(col), b.columnWidth(col)) << col;
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(seen, windows.size());
 }
 
 }  // namespace
