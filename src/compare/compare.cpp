@@ -165,9 +165,11 @@ void Comparison::finishPair(const SheetPair& pair, const SheetDiff& diff) {
 // sheets are read, window of rows by window, into an output sheet of its own;
 // the result is the same as reading both whole. False leaves the pair to the
 // whole reading: column alignment or a key column, an output sheet shared with
-// an earlier pair, a sheet that is not found or must be read whole.
+// an earlier pair, a sheet that is not found or must be read whole. Aligned rows
+// go through scratch files on disk: never those of a workbook with a password.
 bool Comparison::streamPair(const SheetPair& pair) {
     if (in_.alignColumns || !in_.keyColumns.empty()) return false;
+    if (in_.alignRows && in_.protectsOutput()) return false;
     const OutputSheetNames namesBefore = sheetNames_;
     const std::string name = sheetNames_.nameFor(pair.DisplayName);
     sheetNames_ = namesBefore;

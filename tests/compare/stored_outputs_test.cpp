@@ -110,6 +110,7 @@ const std::vector<StoredCase> kCases{
      RunStage::Comparing},
     {"layout_swapped_broken_old", Inputs::LayoutSwapped, {same("Broken"), same("OldLonger"), same("Odd")}},
     {"protected", Inputs::Protected, {{"工资表", "工资表", "工资"}}, comments},
+    {"protected_align_rows", Inputs::Protected, {{"工资表", "工资表", "工资"}}, alignRows},
     {"big_default", Inputs::Big, kBigPair},
     {"big_align_rows", Inputs::Big, kBigPair, alignRows},
     {"big_key_header_comments", Inputs::Big, kBigPair, [](CompareInputs& in) {
