@@ -38,7 +38,7 @@ void compareGrids(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, 
         }
         const KeyMatch match = matchByKey(oldRows, newRows, *keyColumns, mapped);
         if (match.repeated)
-            note(diff, log, diff.prefix() + "关键列 " + key + " 有重复值，重复的行按出现顺序配对\n");
+            note(diff, log, repeatedKeyLine(diff.prefix(), key));
         return compareByKey(oldRows, newRows, match, diff);
     }
     if (options.alignRows) return compareAligned(oldRows, newRows, diff, log);

@@ -13,9 +13,6 @@ namespace {
 
 using xlsx::TextGrid;
 
-// A header text is looked for in this many rows with texts, from the top.
-constexpr int kHeaderSearchRows = 10;
-
 std::string_view textAt(TextGrid::Row row, std::int32_t col) {
     return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
 }
@@ -159,9 +156,7 @@ void alignUnkeyed(const TextGrid& oldRows, const TextGrid& newRows, const std::v
         const TextGrid::Row b = newRows[std::size_t(newUnkeyed[std::size_t(n)])];
         return columns ? similarRows(a, columns->matchedOld, b, columns->matchedNew) : similarRows(a, b);
     });
-    for (const RowLink link : alignment.links)
-        if (link.oldRow != kNoRow && link.newRow != kNoRow)
-            match.oldOfNew[std::size_t(newUnkeyed[std::size_t(link.newRow)])] = oldUnkeyed[std::size_t(link.oldRow)];
+    pairUnkeyed(alignment.links, oldUnkeyed, newUnkeyed, match);
 }
 
 }  // namespace
@@ -186,9 +181,15 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::optional<KeyColumns> findKeyColumns(const TextGrid& oldRows, const TextGrid& newRows, std::string_view key,
                                          const ColumnMap* columns) {
+    return findKeyColumns(SheetTop{oldRows, columnCount(oldRows), firstFilledRow(oldRows)},
+                          SheetTop{newRows, columnCount(newRows), firstFilledRow(newRows)}, key, columns);
+}
+
+std::optional<KeyColumns> findKeyColumns(const SheetTop& oldTop, const SheetTop& newTop, std::string_view key,
+                                         const ColumnMap* columns) {
     const std::vector<std::string_view> parts = keyParts(key);
     if (parts.empty()) return std::nullopt;
-    const std::int32_t oldWidth = columnCount(oldRows), newWidth = columnCount(newRows);
+    const std::int32_t oldWidth = oldTop.width, newWidth = newTop.width;
     KeyColumns found;
     bool byHeader = false;
     for (const std::string_view part : parts) {
@@ -200,8 +201,8 @@ std::optional<KeyColumns> findKeyColumns(const TextGrid& oldRows, const TextGrid
             found.newCols.push_back(newCol);
             continue;
         }
-        const std::optional<Found> inOld = findHeader(oldRows, part);
-        const std::optional<Found> inNew = findHeader(newRows, part);
+        const std::optional<Found> inOld = findHeader(oldTop.rows, part);
+        const std::optional<Found> inNew = findHeader(newTop.rows, part);
         if (!inOld || !inNew) return std::nullopt;
         found.oldCols.push_back(inOld->col);
         found.newCols.push_back(inNew->col);
@@ -210,40 +211,72 @@ std::optional<KeyColumns> findKeyColumns(const TextGrid& oldRows, const TextGrid
         byHeader = true;
     }
     if (!byHeader) {
-        found.oldHeaderRow = firstFilledRow(oldRows);
-        found.newHeaderRow = firstFilledRow(newRows);
+        found.oldHeaderRow = oldTop.firstFilledRow;
+        found.newHeaderRow = newTop.firstFilledRow;
     }
     return found;
 }
 
+std::string repeatedKeyLine(std::string_view prefix, std::string_view key) {
+    return std::string(prefix) + "关键列 " + std::string(key) + " 有重复值，重复的行按出现顺序配对\n";
+}
+
 KeyMatch matchByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key,
                     const ColumnMap* columns) {
-    const std::int32_t oldCount = std::int32_t(oldRows.size()), newCount = std::int32_t(newRows.size());
+    return matchKeyTexts(keyTexts(oldRows, key.oldCols), keyTexts(newRows, key.newCols), key,
+                         [&](const std::vector<std::int32_t>& oldUnkeyed, const std::vector<std::int32_t>& newUnkeyed,
+                             KeyMatch& match) { alignUnkeyed(oldRows, newRows, oldUnkeyed, newUnkeyed, columns, match); });
+}
+
+TextGrid keyTexts(const TextGrid& rows, const std::vector<std::int32_t>& cols) {
+    TextGrid keys;
+    for (const TextGrid::Row row : rows) {
+        keys.addRow();
+        for (const std::int32_t col : cols) keys.addEntry(textAt(row, col));
+    }
+    return keys;
+}
+
+KeyMatch matchKeyTexts(const TextGrid& oldKeys, const TextGrid& newKeys, const KeyColumns& key,
+                       const UnkeyedAligner& alignUnkeyed) {
+    const std::int32_t oldCount = std::int32_t(oldKeys.size()), newCount = std::int32_t(newKeys.size());
     // Rows down to the lower of the two header rows are paired by position.
     const std::int32_t top = std::max(key.oldHeaderRow, key.newHeaderRow) + 1;
     KeyMatch match;
-    match.oldOfNew.assign(newRows.size(), kNoRow);
+    match.oldOfNew.assign(newKeys.size(), kNoRow);
     for (std::int32_t r = 0; r < std::min({top, oldCount, newCount}); ++r) match.oldOfNew[std::size_t(r)] = r;
 
-    KeyTable table(oldRows, newRows, key, std::size_t(std::max(0, oldCount - top) + std::max(0, newCount - top)));
+    // The key grids hold the key's texts in its order, on both sides.
+    KeyColumns inGrids;
+    for (std::int32_t i = 0; i < std::int32_t(key.oldCols.size()); ++i) inGrids.oldCols.push_back(i);
+    inGrids.newCols = inGrids.oldCols;
+    KeyTable table(oldKeys, newKeys, inGrids,
+                   std::size_t(std::max(0, oldCount - top) + std::max(0, newCount - top)));
     std::vector<std::int32_t> oldUnkeyed, newUnkeyed;
     for (std::int32_t o = oldCount; o-- > top;) {
-        if (KeyOf{oldRows[std::size_t(o)], key.oldCols}.empty()) oldUnkeyed.push_back(o);
+        if (KeyOf{oldKeys[std::size_t(o)], inGrids.oldCols}.empty()) oldUnkeyed.push_back(o);
         else if (!table.addOld(o)) match.repeated = true;
     }
     std::reverse(oldUnkeyed.begin(), oldUnkeyed.end());
     for (std::int32_t n = top; n < newCount; ++n) {
-        if (KeyOf{newRows[std::size_t(n)], key.newCols}.empty()) newUnkeyed.push_back(n);
+        if (KeyOf{newKeys[std::size_t(n)], inGrids.newCols}.empty()) newUnkeyed.push_back(n);
         else match.oldOfNew[std::size_t(n)] = table.pairNew(n, match.repeated);
     }
-    alignUnkeyed(oldRows, newRows, oldUnkeyed, newUnkeyed, columns, match);
+    if (!oldUnkeyed.empty() && !newUnkeyed.empty()) alignUnkeyed(oldUnkeyed, newUnkeyed, match);
 
-    std::vector<bool> paired(oldRows.size(), false);
+    std::vector<bool> paired(oldKeys.size(), false);
     for (const std::int32_t old : match.oldOfNew)
         if (old != kNoRow) paired[std::size_t(old)] = true;
     for (std::int32_t o = 0; o < oldCount; ++o)
         if (!paired[std::size_t(o)]) match.deleted.push_back(o);
     return match;
+}
+
+void pairUnkeyed(const std::vector<RowLink>& links, const std::vector<std::int32_t>& oldUnkeyed,
+                 const std::vector<std::int32_t>& newUnkeyed, KeyMatch& match) {
+    for (const RowLink link : links)
+        if (link.oldRow != kNoRow && link.newRow != kNoRow)
+            match.oldOfNew[std::size_t(newUnkeyed[std::size_t(link.newRow)])] = oldUnkeyed[std::size_t(link.oldRow)];
 }
 
 }  // namespace sw

@@ -6,11 +6,14 @@
 // their contents among themselves.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "compare/column_alignment.h"
+#include "compare/row_alignment.h"
 #include "xlsx/read/text_grid.h"
 
 namespace sw {
@@ -29,6 +32,21 @@ struct KeyColumns {
 std::optional<KeyColumns> findKeyColumns(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows,
                                          std::string_view key, const ColumnMap* columns);
 
+// What finding the key columns looks at in a sheet: its rows down to the tenth
+// holding a text (all when fewer do), how many columns its widest row has, and
+// its first row holding a text (kNoRow when none does).
+struct SheetTop {
+    const xlsx::TextGrid& rows;
+    std::int32_t width = 0;
+    std::int32_t firstFilledRow = kNoRow;
+};
+inline constexpr int kHeaderSearchRows = 10;
+std::optional<KeyColumns> findKeyColumns(const SheetTop& oldTop, const SheetTop& newTop, std::string_view key,
+                                         const ColumnMap* columns);
+
+// The log line of a key that occurs more than once.
+std::string repeatedKeyLine(std::string_view prefix, std::string_view key);
+
 struct KeyMatch {
     std::vector<std::int32_t> oldOfNew;  // for each new row: its old row, kNoRow when inserted
     std::vector<std::int32_t> deleted;   // old rows without a new one, in order
@@ -39,6 +57,20 @@ struct KeyMatch {
 // on the rows' texts over `columns`' matched columns when given.
 KeyMatch matchByKey(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, const KeyColumns& key,
                     const ColumnMap* columns);
+
+// The same in parts, for rows that are not all in memory. Each row's key texts
+// in the order of the key's parts, one grid row for each row of the sheet:
+xlsx::TextGrid keyTexts(const xlsx::TextGrid& rows, const std::vector<std::int32_t>& cols);
+// Pairs new rows with old ones among those whose key texts (as keyTexts gives
+// them) are not all empty, below both header rows; the rows of empty keys go to
+// `alignUnkeyed`, which pairs them in `match`.
+using UnkeyedAligner = std::function<void(const std::vector<std::int32_t>& oldUnkeyed,
+                                          const std::vector<std::int32_t>& newUnkeyed, KeyMatch& match)>;
+KeyMatch matchKeyTexts(const xlsx::TextGrid& oldKeys, const xlsx::TextGrid& newKeys, const KeyColumns& key,
+                       const UnkeyedAligner& alignUnkeyed);
+// Takes the pairs an alignment of the unkeyed rows found.
+void pairUnkeyed(const std::vector<RowLink>& links, const std::vector<std::int32_t>& oldUnkeyed,
+                 const std::vector<std::int32_t>& newUnkeyed, KeyMatch& match);
 
 // The text without blanks at either end (ASCII white space, U+00A0, U+3000).
 std::string_view trimBlanks(std::string_view text);

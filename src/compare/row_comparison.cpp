@@ -51,15 +51,28 @@ void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDi
 }
 
 void compareByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyMatch& match, SheetDiff& diff) {
-    const DeletedRows note{oldRows, match.deleted};
-    const DeletedRows* deleted = match.deleted.empty() ? nullptr : &note;
-    for (std::size_t n = 0; n < newRows.size(); ++n) {
-        const std::int32_t old = match.oldOfNew[n];
-        diff.compareRows(old == kNoRow ? TextGrid::Row() : oldRows[std::size_t(old)], newRows[n], int(n + 1),
-                         n + 1 == newRows.size() ? deleted : nullptr);
+    KeyedWalk walk(match, oldRows, diff);
+    walk.walkBefore(std::int32_t(newRows.size()), [&](std::int32_t row) { return newRows[std::size_t(row)]; });
+    walk.finish();
+}
+
+void KeyedWalk::walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) {
+    const DeletedRows note{oldRows_, match_.deleted};
+    const std::int32_t newCount = std::int32_t(match_.oldOfNew.size());
+    for (; next_ < std::min(newRowEnd, newCount); ++next_) {
+        const std::int32_t old = match_.oldOfNew[std::size_t(next_)];
+        const bool last = next_ + 1 == newCount && !match_.deleted.empty();
+        diff_.compareRows(old == kNoRow ? TextGrid::Row() : oldRows_[std::size_t(old)], newRowAt(next_), next_ + 1,
+                          last ? &note : nullptr);
     }
-    if (newRows.empty() && deleted != nullptr) diff.compareRows(TextGrid::Row(), TextGrid::Row(), 1, deleted);
-    for (const std::int32_t old : match.deleted) diff.logDeletedRow(oldRows[std::size_t(old)], old + 1);
+}
+
+void KeyedWalk::finish() {
+    if (match_.oldOfNew.empty() && !match_.deleted.empty()) {
+        const DeletedRows note{oldRows_, match_.deleted};
+        diff_.compareRows(TextGrid::Row(), TextGrid::Row(), 1, &note);
+    }
+    for (const std::int32_t old : match_.deleted) diff_.logDeletedRow(oldRows_[std::size_t(old)], old + 1);
 }
 
 AlignedWalk::AlignedWalk(const RowAlignment& alignment, OldRows oldRows, SheetDiff& diff, const LogSink& log)

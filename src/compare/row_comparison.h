@@ -30,20 +30,28 @@ void compareByKey(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, 
 void compareAligned(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, SheetDiff& diff,
                     const LogSink& log);
 
-// Walks the steps of an alignment in order, the new rows as they come: each new
-// row against its old row, or against an empty one when it was inserted;
-// deleted rows logged where they would have been, waiting for the next new
-// row, whose first cell names them (those at the end go with the last new row).
-class AlignedWalk {
+// A walk over the new sheet's rows in order, as they come, each against the
+// old row it was matched with.
+class RowWalk {
 public:
     using NewRowAt = std::function<xlsx::TextGrid::Row(std::int32_t row)>;
+    virtual ~RowWalk() = default;
+    // The rows up to new row `newRowEnd` (from 0, excluded); `newRowAt` gives those rows.
+    virtual void walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) = 0;
+    // After the last new row.
+    virtual void finish() = 0;
+};
 
+// Walks the steps of an alignment in order: each new row against its old row,
+// or against an empty one when it was inserted; deleted rows logged where they
+// would have been, waiting for the next new row, whose first cell names them
+// (those at the end go with the last new row).
+class AlignedWalk final : public RowWalk {
+public:
     // `alignment` must outlive the walk.
     AlignedWalk(const RowAlignment& alignment, OldRows oldRows, SheetDiff& diff, const LogSink& log);
-    // The steps up to new row `newRowEnd` (from 0, excluded); `newRowAt` gives those rows.
-    void walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt);
-    // After the last step.
-    void finish();
+    void walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) override;
+    void finish() override;
 
 private:
     void notePositional(const PositionalGap& gap);
@@ -58,6 +66,24 @@ private:
     std::size_t next_ = 0;
     std::vector<PositionalGap>::const_iterator gap_;
     std::vector<std::int32_t> deleted_;
+};
+
+// Each new row against its old row by key, or against an empty row; the
+// deleted old rows logged after them, in old order, and noted on the last
+// row's first cell.
+class KeyedWalk final : public RowWalk {
+public:
+    // `match` must outlive the walk.
+    KeyedWalk(const KeyMatch& match, OldRows oldRows, SheetDiff& diff)
+        : match_(match), oldRows_(std::move(oldRows)), diff_(diff) {}
+    void walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) override;
+    void finish() override;
+
+private:
+    const KeyMatch& match_;
+    OldRows oldRows_;
+    SheetDiff& diff_;
+    std::int32_t next_ = 0;
 };
 
 }  // namespace sw
