@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "compare/key_matching.h"
 #include "compare/row_alignment.h"
 #include "compare/row_comparison.h"
 #include "compare/row_keys.h"
@@ -157,10 +158,10 @@ StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& ne
 
 namespace {
 
-// One sheet's rows as the alignment needs them: a key each in memory, the
-// texts in a scratch file. Rows between windows and before a window's first
-// text are empty, as in the sheet read whole. The new sheet's windows are kept
-// too, for the second walk.
+// One sheet's rows as a matching needs them: a key each in memory, the texts
+// in a scratch file, and what finding a key column looks at. Rows between
+// windows and before a window's first text are empty, as in the sheet read
+// whole. The new sheet's windows are kept too, for the second walk.
 class SheetDigest {
 public:
     SheetDigest(std::unique_ptr<SpilledRows> rows, std::unique_ptr<SpilledWindows> windows)
@@ -172,10 +173,20 @@ public:
         if (data.rows.empty()) return;
         const auto before = static_cast<std::size_t>(data.firstRow - 1);
         if (before > keys_.size()) {
-            keys_.insert(keys_.end(), before - keys_.size(), rowKey(xlsx::TextGrid::Row()));
-            rows_->appendEmpty(before - rows_->size());
+            const std::size_t empty = before - keys_.size();
+            keys_.insert(keys_.end(), empty, rowKey(xlsx::TextGrid::Row()));
+            rows_->appendEmpty(empty);
+            for (std::size_t i = 0; i < empty && filledInTop_ < kHeaderSearchRows; ++i) top_.addRow();
         }
         for (const xlsx::TextGrid::Row row : data.rows) {
+            const bool filled = std::any_of(row.begin(), row.end(), [](std::string_view t) { return !t.empty(); });
+            if (filled && firstFilledRow_ == kNoRow) firstFilledRow_ = std::int32_t(keys_.size());
+            width_ = std::max(width_, std::int32_t(row.size()));
+            if (filledInTop_ < kHeaderSearchRows) {
+                top_.addRow();
+                for (const std::string_view text : row) top_.addEntry(text);
+                filledInTop_ += filled;
+            }
             keys_.push_back(rowKey(row));
             rows_->append(row);
         }
@@ -183,25 +194,41 @@ public:
     const std::vector<std::uint64_t>& keys() const { return keys_; }
     SpilledRows& rows() { return *rows_; }
     SpilledWindows* windows() { return windows_.get(); }
+    SheetTop top() const { return SheetTop{top_, width_, firstFilledRow_}; }
 
 private:
     std::unique_ptr<SpilledRows> rows_;
     std::unique_ptr<SpilledWindows> windows_;
     std::vector<std::uint64_t> keys_;
+    xlsx::TextGrid top_;
+    int filledInTop_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t firstFilledRow_ = kNoRow;
 };
 
-// The reading: both sheets at once, each window into its digest.
-StreamOutcome digestBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDigest& oldRows,
-                         SheetDigest& newRows, const ReadProgress& progress) {
+// Both sheets read at once, each window into its digest; null digests when the
+// system gives no scratch files (the outcome says the pair is read whole).
+struct Digests {
+    std::unique_ptr<SheetDigest> oldRows, newRows;
+};
+
+StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, Digests& digests,
+                       ReadProgress& progress) {
+    std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
+    std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
+    if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
+    digests.oldRows = std::make_unique<SheetDigest>(std::move(oldSpill), nullptr);
+    digests.newRows = std::make_unique<SheetDigest>(std::move(newSpill), std::move(newWindows));
+    progress.expectSecondWalk();
     bool oldEnded = false, newEnded = false;
     while (!oldEnded || !newEnded) {
         if (!oldEnded) {
-            if (const SheetWindow* window = oldSheet.next()) oldRows.take(*window);
+            if (const SheetWindow* window = oldSheet.next()) digests.oldRows->take(*window);
             else if (oldSheet.status()) oldEnded = true;
             else return failed(oldSheet, newSheet, true);
         }
         if (!newEnded) {
-            if (const SheetWindow* window = newSheet.next()) newRows.take(*window);
+            if (const SheetWindow* window = newSheet.next()) digests.newRows->take(*window);
             else if (newSheet.status()) newEnded = true;
             else return failed(oldSheet, newSheet, false);
         }
@@ -210,32 +237,10 @@ StreamOutcome digestBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newShee
     return {};
 }
 
-}  // namespace
-
-StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
-                                     xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
-                                     const LogSink& log) {
-    std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
-    std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
-    // Without scratch files the pair is compared as read whole.
-    if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
-    SheetDigest oldRows(std::move(oldSpill), nullptr), newRows(std::move(newSpill), std::move(newWindows));
-    progress.expectSecondWalk();
-    if (StreamOutcome digested = digestBoth(oldSheet, newSheet, oldRows, newRows, progress);
-        digested.end != StreamEnd::Done)
-        return digested;
-
-    bool spillFailed = false;
-    std::vector<std::string_view> oldTexts, newTexts;
-    const RowAlignment alignment =
-        alignRows(oldRows.keys(), newRows.keys(), [&](std::int32_t oldRow, std::int32_t newRow) {
-            if (!oldRows.rows().read(oldRow, oldTexts) || !newRows.rows().read(newRow, newTexts)) spillFailed = true;
-            return !spillFailed && similarRows(oldTexts, newTexts);
-        });
-    if (spillFailed) return {StreamEnd::NotWindowable, {}};
-
-    SpilledRowFeed oldFeed(oldRows.rows());
-    AlignedWalk walk(alignment, OldRows([&](std::int32_t row) { return oldFeed.row(row); }), diff, log);
+// The second walk: the new sheet's windows from their scratch file, each copied
+// into the output sheet and walked, the old rows taken from `oldFeed`.
+StreamOutcome walkNewSheet(SheetDigest& newRows, SpilledRowFeed& oldFeed, RowWalk& walk, SheetDiff& diff,
+                           xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress) {
     HeightCopy heights;
     std::vector<std::string_view> texts;
     int row = 1;
@@ -257,10 +262,116 @@ StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.keys().size());
         return !stopped && !oldFeed.failed();
     };
+    // Without its scratch files the pair is compared as read whole.
     if (!newRows.windows()->forEach(newRows.rows(), walkWindow) || oldFeed.failed())
         return {StreamEnd::NotWindowable, {}};
     if (stopped) return {StreamEnd::Stopped, {}};
     return {};
+}
+
+// Each row's key texts, read back from the scratch file in order.
+bool readKeyTexts(SpilledRows& rows, const std::vector<std::int32_t>& cols, xlsx::TextGrid& keys) {
+    std::vector<std::string_view> texts;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!rows.read(std::int32_t(r), texts)) return false;
+        keys.addRow();
+        for (const std::int32_t col : cols) keys.addEntry(std::size_t(col) < texts.size() ? texts[std::size_t(col)] : "");
+    }
+    return true;
+}
+
+// Rows without a key, aligned on their texts among themselves, read back from the scratch files.
+class SpilledUnkeyedAligner {
+public:
+    SpilledUnkeyedAligner(SpilledRows& oldRows, SpilledRows& newRows) : oldRows_(oldRows), newRows_(newRows) {}
+
+    void operator()(const std::vector<std::int32_t>& oldUnkeyed, const std::vector<std::int32_t>& newUnkeyed,
+                    KeyMatch& match) {
+        const std::vector<std::uint64_t> oldKeys = keysOf(oldRows_, oldUnkeyed);
+        const std::vector<std::uint64_t> newKeys = keysOf(newRows_, newUnkeyed);
+        const RowAlignment alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) {
+            if (!oldRows_.read(oldUnkeyed[std::size_t(o)], oldTexts_) ||
+                !newRows_.read(newUnkeyed[std::size_t(n)], newTexts_))
+                failed_ = true;
+            return !failed_ && similarRows(oldTexts_, newTexts_);
+        });
+        pairUnkeyed(alignment.links, oldUnkeyed, newUnkeyed, match);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::vector<std::uint64_t> keysOf(SpilledRows& rows, const std::vector<std::int32_t>& which) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(which.size());
+        SpilledRowFeed feed(rows);
+        for (std::size_t i = 0; i < which.size(); ++i) {
+            if (i % 1024 == 0) feed.forget();
+            keys.push_back(rowKey(feed.row(which[i])));
+        }
+        failed_ = failed_ || feed.failed();
+        return keys;
+    }
+
+    SpilledRows& oldRows_;
+    SpilledRows& newRows_;
+    std::vector<std::string_view> oldTexts_, newTexts_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
+                                     xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
+                                     const LogSink& log) {
+    Digests digests;
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, digests, progress); read.end != StreamEnd::Done) return read;
+    SheetDigest& oldRows = *digests.oldRows;
+    SheetDigest& newRows = *digests.newRows;
+
+    bool spillFailed = false;
+    std::vector<std::string_view> oldTexts, newTexts;
+    const RowAlignment alignment =
+        alignRows(oldRows.keys(), newRows.keys(), [&](std::int32_t oldRow, std::int32_t newRow) {
+            if (!oldRows.rows().read(oldRow, oldTexts) || !newRows.rows().read(newRow, newTexts)) spillFailed = true;
+            return !spillFailed && similarRows(oldTexts, newTexts);
+        });
+    if (spillFailed) return {StreamEnd::NotWindowable, {}};
+
+    SpilledRowFeed oldFeed(oldRows.rows());
+    AlignedWalk walk(alignment, OldRows([&](std::int32_t row) { return oldFeed.row(row); }), diff, log);
+    return walkNewSheet(newRows, oldFeed, walk, diff, out, styles, progress);
+}
+
+StreamOutcome compareKeyedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, std::string_view key,
+                                   SheetDiff& diff, xlsx::WorksheetWriter& out, StyleCarrier* styles,
+                                   ReadProgress& progress, const LogSink& log) {
+    Digests digests;
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, digests, progress); read.end != StreamEnd::Done) return read;
+    SheetDigest& oldRows = *digests.oldRows;
+    SheetDigest& newRows = *digests.newRows;
+
+    // A key not found leaves the pair to the whole reading, which says so and compares by position.
+    const std::optional<KeyColumns> columns = findKeyColumns(oldRows.top(), newRows.top(), key, nullptr);
+    if (!columns) return {StreamEnd::NotWindowable, {}};
+    KeyMatch match;
+    {
+        xlsx::TextGrid oldKeys, newKeys;
+        if (!readKeyTexts(oldRows.rows(), columns->oldCols, oldKeys) ||
+            !readKeyTexts(newRows.rows(), columns->newCols, newKeys))
+            return {StreamEnd::NotWindowable, {}};
+        SpilledUnkeyedAligner unkeyed(oldRows.rows(), newRows.rows());
+        match = matchKeyTexts(oldKeys, newKeys, *columns, std::ref(unkeyed));
+        if (unkeyed.failed()) return {StreamEnd::NotWindowable, {}};
+    }
+    if (match.repeated) {
+        const std::string line = repeatedKeyLine(diff.prefix(), key);
+        diff.appendLine(line);
+        log(line);
+    }
+
+    SpilledRowFeed oldFeed(oldRows.rows());
+    KeyedWalk walk(match, OldRows([&](std::int32_t row) { return oldFeed.row(row); }), diff);
+    return walkNewSheet(newRows, oldFeed, walk, diff, out, styles, progress);
 }
 
 }  // namespace sw

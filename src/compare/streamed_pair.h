@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compare/compare.h"
 #include "compare/copy_sheet.h"
@@ -65,5 +66,13 @@ StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& ne
 StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
                                      xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
                                      const LogSink& log);
+
+// The same with the rows matched by a key column: the key's columns found in
+// the sheets' top rows, each row's key texts read back into memory for the
+// matching, and the rows without a key aligned from the scratch files. A key
+// not found ends the streaming: the whole reading says so and compares by position.
+StreamOutcome compareKeyedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, std::string_view key,
+                                   SheetDiff& diff, xlsx::WorksheetWriter& out, StyleCarrier* styles,
+                                   ReadProgress& progress, const LogSink& log);
 
 }  // namespace sw

@@ -118,6 +118,14 @@ const std::vector<StoredCase> kCases{
          comments(in);
      }},
     {"big_old_longer_no_format", Inputs::BigSwapped, kBigPair, noFormat},
+    {"big_key_repeated_comments", Inputs::Big, kBigPair, [](CompareInputs& in) {
+         in.keyColumns = "C";
+         comments(in);
+     }},
+    {"big_old_longer_key_comments", Inputs::BigSwapped, kBigPair, [](CompareInputs& in) {
+         in.keyColumns = "ID";
+         comments(in);
+     }},
     {"big_align_rows_comments", Inputs::Big, kBigPair, [](CompareInputs& in) {
          alignRows(in);
          comments(in);

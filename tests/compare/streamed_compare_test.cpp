@@ -1,5 +1,5 @@
-// Pairs compared by position or with their rows aligned are compared while the
-// sheets are read. A sheet that turns out damaged deep inside, or that must be
+// Pairs compared by position, with their rows aligned or by a key column are
+// compared while the sheets are read. A sheet that turns out damaged deep inside, or that must be
 // read whole after all, gives the same result as reading it whole from the start.
 
 #include <gtest/gtest.h>
@@ -24,6 +24,13 @@ std::string sheetBody(int rows, int badRow = 0, const std::string& tag = "") {
     return body + "</sheetData>";
 }
 
+// How the rows of a pair are matched.
+enum class Matching { Position, Aligned, Keyed };
+constexpr Matching kMatchings[] = {Matching::Position, Matching::Aligned, Matching::Keyed};
+const char* nameOf(Matching m) {
+    return m == Matching::Position ? "by position" : m == Matching::Aligned ? "rows aligned" : "by key";
+}
+
 class StreamedCompareTest : public ::testing::Test {
 protected:
     // old.xlsx and new.xlsx with sheets Sheet1 (and Sheet2, ...) of the given bodies.
@@ -34,9 +41,10 @@ protected:
 
     // The diff workbook's parts and the log text of a run over `pairs`, written under `name`.
     std::pair<std::string, std::string> run(const std::vector<SheetPair>& pairs, const std::string& name,
-                                            bool alignRows = false) {
+                                            Matching matching = Matching::Position) {
         CompareInputs in;
-        in.alignRows = alignRows;
+        in.alignRows = matching == Matching::Aligned;
+        if (matching == Matching::Keyed) in.keyColumns = key_;
         in.srcFile = (dir / "old.xlsx").string();
         in.cmpFile = (dir / "new.xlsx").string();
         in.sheetPairs = pairs;
@@ -49,30 +57,39 @@ protected:
         return {zipEntries(in.outExcelFile, ""), log};
     }
 
+    // run() with the rows matched by `key`.
+    std::pair<std::string, std::string> runWithKey(const std::string& key, const std::string& name) {
+        key_ = key;
+        auto result = run({{"Sheet1", "Sheet1", "P"}}, name, Matching::Keyed);
+        key_ = "A";
+        return result;
+    }
+
     ScratchDir dir;
+    std::string key_ = "A";
 };
 
 TEST_F(StreamedCompareTest, ASheetDamagedDeepInsideLeavesNoTraceOfItsPair) {
     // Sheet2 of the new workbook fails at row 9000, long after its first rows were compared and written.
     write({sheetBody(10000, 0, "a"), sheetBody(10000, 0, "b"), sheetBody(50, 0, "c")},
           {sheetBody(10000, 0, "A"), sheetBody(10000, 9000, "B"), sheetBody(60, 0, "c")});
-    for (const bool alignRows : {false, true}) {
-        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
+    for (const Matching matching : kMatchings) {
+        SCOPED_TRACE(nameOf(matching));
         const auto [parts, log] = run({{"Sheet2", "Sheet2", "Broken"}, {"Sheet1", "Sheet1", "One"},
                                        {"Sheet2", "Sheet2", "Broken"}, {"Sheet3", "Sheet3", "Three"}},
-                                      "with-broken", alignRows);
+                                      "with-broken", matching);
         EXPECT_EQ(countOf(log, "读取对比 Excel Sheet 'Sheet2' 失败: "), 2) << log;
         const auto [expectedParts, expectedLog] =
-            run({{"Sheet1", "Sheet1", "One"}, {"Sheet3", "Sheet3", "Three"}}, "without", alignRows);
+            run({{"Sheet1", "Sheet1", "One"}, {"Sheet3", "Sheet3", "Three"}}, "without", matching);
         EXPECT_TRUE(parts == expectedParts) << "the failed pair left something in the diff workbook";
     }
 }
 
 TEST_F(StreamedCompareTest, TheOldSheetsFailureIsReportedEvenWhenTheNewOneFailsFirst) {
     write({sheetBody(9000, 8500)}, {sheetBody(9000, 10)});
-    for (const bool alignRows : {false, true}) {
-        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
-        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "both-broken", alignRows);
+    for (const Matching matching : kMatchings) {
+        SCOPED_TRACE(nameOf(matching));
+        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "both-broken", matching);
         EXPECT_EQ(countOf(log, "读取源 Excel Sheet 'Sheet1' 失败: "), 1) << log;
         EXPECT_EQ(countOf(log, "读取对比 Excel Sheet"), 0) << log;
     }
@@ -83,12 +100,21 @@ TEST_F(StreamedCompareTest, RowsGoingBackAcrossWindowsAreComparedAsReadWhole) {
     std::string late = sheetBody(9000, 0, "x");
     late.insert(late.find("</sheetData>"), R"(<row r="2"><c r="D2" t="inlineStr"><is><t>late</t></is></c></row>)");
     write({sheetBody(9000, 0, "x")}, {late});
-    for (const bool alignRows : {false, true}) {
-        SCOPED_TRACE(alignRows ? "rows aligned" : "by position");
-        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "late-row", alignRows);
+    for (const Matching matching : kMatchings) {
+        SCOPED_TRACE(nameOf(matching));
+        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "late-row", matching);
         EXPECT_NE(log.find("Sheet对 'P' 差异数: 1\n"), std::string::npos) << log;
         EXPECT_NE(readFile(dir / "late-row.txt").find("[P] D2:  → late\n"), std::string::npos);
     }
+}
+
+TEST_F(StreamedCompareTest, AKeyNotFoundIsSaidOnceAndTheRowsComparedByPosition) {
+    write({sheetBody(9000, 0, "x")}, {sheetBody(9100, 0, "y")});
+    const auto [positionalParts, positionalLog] = run({{"Sheet1", "Sheet1", "P"}}, "by-position");
+    // Letters past the last column, and no header of that name.
+    const auto [parts, log] = runWithKey("ZZ", "no-key");
+    EXPECT_EQ(countOf(log, "找不到关键列 ZZ，按位置对比"), 1) << log;
+    EXPECT_TRUE(parts == positionalParts);
 }
 
 }  // namespace
