@@ -158,39 +158,40 @@ StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& ne
 
 namespace {
 
-// One sheet's rows as a matching needs them: a key each in memory, the texts
-// in a scratch file, and what finding a key column looks at. Rows between
+// One sheet's rows as a matching needs them: a key each in memory (for an
+// alignment), the texts in a scratch file, and what finding a key column looks at. Rows between
 // windows and before a window's first text are empty, as in the sheet read
 // whole. The new sheet's windows are kept too, for the second walk.
 class SheetDigest {
 public:
-    SheetDigest(std::unique_ptr<SpilledRows> rows, std::unique_ptr<SpilledWindows> windows)
-        : rows_(std::move(rows)), windows_(std::move(windows)) {}
+    SheetDigest(std::unique_ptr<SpilledRows> rows, std::unique_ptr<SpilledWindows> windows, bool rowKeys)
+        : rows_(std::move(rows)), windows_(std::move(windows)), rowKeys_(rowKeys) {}
 
     void take(const SheetWindow& window) {
         const SheetData& data = window.data;
         if (windows_) windows_->append(window);
         if (data.rows.empty()) return;
         const auto before = static_cast<std::size_t>(data.firstRow - 1);
-        if (before > keys_.size()) {
-            const std::size_t empty = before - keys_.size();
-            keys_.insert(keys_.end(), empty, rowKey(xlsx::TextGrid::Row()));
+        if (before > rows_->size()) {
+            const std::size_t empty = before - rows_->size();
+            if (rowKeys_) keys_.insert(keys_.end(), empty, rowKey(xlsx::TextGrid::Row()));
             rows_->appendEmpty(empty);
             for (std::size_t i = 0; i < empty && filledInTop_ < kHeaderSearchRows; ++i) top_.addRow();
         }
         for (const xlsx::TextGrid::Row row : data.rows) {
             const bool filled = std::any_of(row.begin(), row.end(), [](std::string_view t) { return !t.empty(); });
-            if (filled && firstFilledRow_ == kNoRow) firstFilledRow_ = std::int32_t(keys_.size());
+            if (filled && firstFilledRow_ == kNoRow) firstFilledRow_ = std::int32_t(rows_->size());
             width_ = std::max(width_, std::int32_t(row.size()));
             if (filledInTop_ < kHeaderSearchRows) {
                 top_.addRow();
                 for (const std::string_view text : row) top_.addEntry(text);
                 filledInTop_ += filled;
             }
-            keys_.push_back(rowKey(row));
+            if (rowKeys_) keys_.push_back(rowKey(row));
             rows_->append(row);
         }
     }
+    // One for each row when asked for.
     const std::vector<std::uint64_t>& keys() const { return keys_; }
     SpilledRows& rows() { return *rows_; }
     SpilledWindows* windows() { return windows_.get(); }
@@ -199,6 +200,7 @@ public:
 private:
     std::unique_ptr<SpilledRows> rows_;
     std::unique_ptr<SpilledWindows> windows_;
+    bool rowKeys_;
     std::vector<std::uint64_t> keys_;
     xlsx::TextGrid top_;
     int filledInTop_ = 0;
@@ -212,13 +214,13 @@ struct Digests {
     std::unique_ptr<SheetDigest> oldRows, newRows;
 };
 
-StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, Digests& digests,
+StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, bool rowKeys, Digests& digests,
                        ReadProgress& progress) {
     std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
     std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
     if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
-    digests.oldRows = std::make_unique<SheetDigest>(std::move(oldSpill), nullptr);
-    digests.newRows = std::make_unique<SheetDigest>(std::move(newSpill), std::move(newWindows));
+    digests.oldRows = std::make_unique<SheetDigest>(std::move(oldSpill), nullptr, rowKeys);
+    digests.newRows = std::make_unique<SheetDigest>(std::move(newSpill), std::move(newWindows), rowKeys);
     progress.expectSecondWalk();
     bool oldEnded = false, newEnded = false;
     while (!oldEnded || !newEnded) {
@@ -259,7 +261,7 @@ StreamOutcome walkNewSheet(SheetDigest& newRows, SpilledRowFeed& oldFeed, RowWal
             walk.finish();
             if (styles != nullptr) copySheetWide(window.data, out);
         }
-        stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.keys().size());
+        stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.rows().size());
         return !stopped && !oldFeed.failed();
     };
     // Without its scratch files the pair is compared as read whole.
@@ -324,7 +326,8 @@ StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
                                      xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
                                      const LogSink& log) {
     Digests digests;
-    if (StreamOutcome read = readBoth(oldSheet, newSheet, digests, progress); read.end != StreamEnd::Done) return read;
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, true, digests, progress); read.end != StreamEnd::Done)
+        return read;
     SheetDigest& oldRows = *digests.oldRows;
     SheetDigest& newRows = *digests.newRows;
 
@@ -346,7 +349,8 @@ StreamOutcome compareKeyedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStrea
                                    SheetDiff& diff, xlsx::WorksheetWriter& out, StyleCarrier* styles,
                                    ReadProgress& progress, const LogSink& log) {
     Digests digests;
-    if (StreamOutcome read = readBoth(oldSheet, newSheet, digests, progress); read.end != StreamEnd::Done) return read;
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, false, digests, progress); read.end != StreamEnd::Done)
+        return read;
     SheetDigest& oldRows = *digests.oldRows;
     SheetDigest& newRows = *digests.newRows;
 
