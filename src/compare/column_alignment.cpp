@@ -17,8 +17,6 @@ using xlsx::TextGrid;
 constexpr std::uint64_t kHeaderSeed = 0x6865616465727331ull;
 // Columns are compared for similarity on at most this many rows, spread over the sheet.
 constexpr std::size_t kSampledRows = 4096;
-// Hashes kept per column to compare the sets of their texts.
-constexpr std::size_t kSketchSize = 64;
 
 std::string_view textAt(TextGrid::Row row, std::int32_t col) {
     return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
@@ -33,21 +31,17 @@ bool uniqueTexts(TextGrid::Row row) {
 
 // A hash of each column's non-empty texts in order.
 std::vector<std::uint64_t> contentSignatures(const TextGrid& grid, std::int32_t width) {
-    std::vector<std::uint64_t> hashes(std::size_t(width), 0);
-    for (const TextGrid::Row row : grid)
-        for (std::size_t c = 0; c < row.size(); ++c)
-            if (const std::string_view text = row[c]; !text.empty()) hashes[c] = mixKey(hashes[c], text);
-    for (std::uint64_t& hash : hashes) hash = finishKey(hash);
-    return hashes;
+    ColumnSignatures signatures;
+    for (const TextGrid::Row row : grid) signatures.add(row);
+    return signatures.finish(width);
 }
 
 // Header texts where the column has one, content signatures elsewhere.
-std::vector<std::uint64_t> signatures(const TextGrid& grid, std::int32_t width, std::int32_t headerRow) {
-    std::vector<std::uint64_t> keys = contentSignatures(grid, width);
-    if (headerRow == kNoRow) return keys;
-    const TextGrid::Row header = grid[std::size_t(headerRow)];
-    for (std::int32_t c = 0; c < width; ++c)
-        if (const std::string_view text = textAt(header, c); !text.empty())
+std::vector<std::uint64_t> signatures(const ColumnSide& side, bool withHeader) {
+    std::vector<std::uint64_t> keys = side.contentSignatures;
+    if (!withHeader) return keys;
+    for (std::int32_t c = 0; c < side.width; ++c)
+        if (const std::string_view text = textAt(side.headerRow, c); !text.empty())
             keys[std::size_t(c)] = finishKey(mixKey(kHeaderSeed, text));
     return keys;
 }
@@ -56,9 +50,8 @@ std::vector<std::uint64_t> signatures(const TextGrid& grid, std::int32_t width, 
 // hold the same text in both (and at least one does). Rows are taken by position.
 bool alikeByPosition(const TextGrid& oldRows, std::int32_t oldCol, const TextGrid& newRows, std::int32_t newCol) {
     const std::size_t rows = std::max(oldRows.size(), newRows.size());
-    const std::size_t step = std::max<std::size_t>(1, rows / kSampledRows);
     std::size_t filled = 0, equal = 0;
-    for (std::size_t r = 0; r < rows; r += step) {
+    for (std::size_t r = 0; r < rows; ++r) {
         const std::string_view a = r < oldRows.size() ? textAt(oldRows[r], oldCol) : std::string_view();
         const std::string_view b = r < newRows.size() ? textAt(newRows[r], newCol) : std::string_view();
         if (a.empty() && b.empty()) continue;
@@ -68,20 +61,10 @@ bool alikeByPosition(const TextGrid& oldRows, std::int32_t oldCol, const TextGri
     return equal > 0 && 2 * equal >= filled;
 }
 
-// The smallest hashes of a column's distinct non-empty texts, ascending: a
-// sample of its set of texts that two columns can be compared on (bottom-k).
+// The smallest hashes of a column's distinct non-empty texts, ascending.
 std::vector<std::uint64_t> sketchOf(const TextGrid& grid, std::int32_t col) {
     std::vector<std::uint64_t> sketch;
-    for (const TextGrid::Row row : grid) {
-        const std::string_view text = textAt(row, col);
-        if (text.empty()) continue;
-        const std::uint64_t hash = finishKey(mixKey(0, text));
-        if (sketch.size() == kSketchSize && hash >= sketch.back()) continue;
-        const auto at = std::lower_bound(sketch.begin(), sketch.end(), hash);
-        if (at != sketch.end() && *at == hash) continue;
-        sketch.insert(at, hash);
-        if (sketch.size() > kSketchSize) sketch.pop_back();
-    }
+    for (const TextGrid::Row row : grid) addToSketch(sketch, textAt(row, col));
     return sketch;
 }
 
@@ -109,24 +92,24 @@ bool alikeSets(const std::vector<std::uint64_t>& a, const std::vector<std::uint6
 // sampled once per column, when first asked for.
 class ColumnSimilarity {
 public:
-    ColumnSimilarity(const TextGrid& oldRows, const TextGrid& newRows) : oldRows_(oldRows), newRows_(newRows) {}
+    ColumnSimilarity(const ColumnSide& oldSide, const ColumnSide& newSide) : old_(oldSide), new_(newSide) {}
 
     bool operator()(std::int32_t oldCol, std::int32_t newCol) {
-        return alikeByPosition(oldRows_, oldCol, newRows_, newCol) ||
-               alikeSets(sketch(oldSketches_, oldRows_, oldCol), sketch(newSketches_, newRows_, newCol));
+        return alikeByPosition(old_.sampledRows, oldCol, new_.sampledRows, newCol) ||
+               alikeSets(sketch(oldSketches_, old_, oldCol), sketch(newSketches_, new_, newCol));
     }
 
 private:
     using Sketches = std::unordered_map<std::int32_t, std::vector<std::uint64_t>>;
 
-    static const std::vector<std::uint64_t>& sketch(Sketches& sketches, const TextGrid& grid, std::int32_t col) {
+    static const std::vector<std::uint64_t>& sketch(Sketches& sketches, const ColumnSide& side, std::int32_t col) {
         const auto found = sketches.find(col);
         if (found != sketches.end()) return found->second;
-        return sketches.emplace(col, sketchOf(grid, col)).first->second;
+        return sketches.emplace(col, side.sketchOf(col)).first->second;
     }
 
-    const TextGrid& oldRows_;
-    const TextGrid& newRows_;
+    const ColumnSide& old_;
+    const ColumnSide& new_;
     Sketches oldSketches_, newSketches_;
 };
 
@@ -172,22 +155,64 @@ std::int32_t firstFilledRow(const TextGrid& grid) {
     return kNoRow;
 }
 
+void ColumnSignatures::add(TextGrid::Row row) {
+    if (row.size() > hashes_.size()) hashes_.resize(row.size(), 0);
+    for (std::size_t c = 0; c < row.size(); ++c)
+        if (const std::string_view text = row[c]; !text.empty()) hashes_[c] = mixKey(hashes_[c], text);
+}
+
+std::vector<std::uint64_t> ColumnSignatures::finish(std::int32_t width) const {
+    std::vector<std::uint64_t> finished(hashes_);
+    finished.resize(std::size_t(width), 0);
+    for (std::uint64_t& hash : finished) hash = finishKey(hash);
+    return finished;
+}
+
+void addToSketch(std::vector<std::uint64_t>& sketch, std::string_view text) {
+    if (text.empty()) return;
+    const std::uint64_t hash = finishKey(mixKey(0, text));
+    if (sketch.size() == kSketchSize && hash >= sketch.back()) return;
+    const auto at = std::lower_bound(sketch.begin(), sketch.end(), hash);
+    if (at != sketch.end() && *at == hash) return;
+    sketch.insert(at, hash);
+    if (sketch.size() > kSketchSize) sketch.pop_back();
+}
+
+std::size_t sampleStep(std::size_t oldRowCount, std::size_t newRowCount) {
+    return std::max<std::size_t>(1, std::max(oldRowCount, newRowCount) / kSampledRows);
+}
+
 ColumnMap alignColumns(const TextGrid& oldRows, const TextGrid& newRows) {
-    const std::int32_t oldWidth = columnCount(oldRows), newWidth = columnCount(newRows);
-    std::int32_t oldHeader = firstFilledRow(oldRows), newHeader = firstFilledRow(newRows);
-    if (oldHeader == kNoRow || newHeader == kNoRow || !uniqueTexts(oldRows[std::size_t(oldHeader)]) ||
-        !uniqueTexts(newRows[std::size_t(newHeader)]))
+    const std::size_t step = sampleStep(oldRows.size(), newRows.size());
+    const auto sideOf = [step](const TextGrid& rows, TextGrid& sampled) {
+        for (std::size_t r = 0; r < rows.size(); r += step) {
+            sampled.addRow();
+            for (const std::string_view text : rows[r]) sampled.addEntry(text);
+        }
+        const std::int32_t width = columnCount(rows), header = firstFilledRow(rows);
+        return ColumnSide{width, header, header == kNoRow ? TextGrid::Row() : rows[std::size_t(header)],
+                          contentSignatures(rows, width), sampled,
+                          [&rows](std::int32_t col) { return sketchOf(rows, col); }};
+    };
+    TextGrid oldSampled, newSampled;
+    return alignColumns(sideOf(oldRows, oldSampled), sideOf(newRows, newSampled));
+}
+
+ColumnMap alignColumns(const ColumnSide& oldSide, const ColumnSide& newSide) {
+    std::int32_t oldHeader = oldSide.firstFilledRow, newHeader = newSide.firstFilledRow;
+    if (oldHeader == kNoRow || newHeader == kNoRow || !uniqueTexts(oldSide.headerRow) ||
+        !uniqueTexts(newSide.headerRow))
         oldHeader = newHeader = kNoRow;
 
-    const std::vector<std::uint64_t> oldKeys = signatures(oldRows, oldWidth, oldHeader);
-    const std::vector<std::uint64_t> newKeys = signatures(newRows, newWidth, newHeader);
+    const std::vector<std::uint64_t> oldKeys = signatures(oldSide, oldHeader != kNoRow);
+    const std::vector<std::uint64_t> newKeys = signatures(newSide, newHeader != kNoRow);
     AlignmentLimits limits;
     limits.maxGapPairs = 4096;
     limits.pairEqualStretches = false;  // a deleted and an inserted column are no edited one
-    ColumnSimilarity similar(oldRows, newRows);
+    ColumnSimilarity similar(oldSide, newSide);
     const RowAlignment alignment =
         alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return similar(o, n); }, limits);
-    ColumnMap map = mapOf(alignment, newWidth);
+    ColumnMap map = mapOf(alignment, newSide.width);
     map.oldHeaderRow = oldHeader;
     map.newHeaderRow = newHeader;
     return map;
@@ -206,6 +231,15 @@ int filledCells(const TextGrid& grid, std::int32_t col) {
     int filled = 0;
     for (const TextGrid::Row row : grid) filled += !textAt(row, col).empty();
     return filled;
+}
+
+DeletedColumnFacts deletedColumnFacts(const TextGrid& oldRows, const ColumnMap& map) {
+    DeletedColumnFacts facts;
+    for (const std::int32_t col : map.deleted) {
+        facts.captions.push_back(columnCaption(oldRows, col, map.oldHeaderRow));
+        facts.filled.push_back(filledCells(oldRows, col));
+    }
+    return facts;
 }
 
 }  // namespace sw

@@ -62,7 +62,7 @@ std::string deletedColumnLines(const DeletedColumns& deleted, int& lines) {
     const std::size_t listed = std::min(deleted.cols.size(), kListedRows);
     for (std::size_t i = 0; i < listed; ++i) {
         const std::int32_t col = deleted.cols[i];
-        const std::string caption = columnCaption(deleted.oldRows, col, deleted.headerRow);
+        const std::string& caption = deleted.captions[i];
         if (i > 0) text += '\n';
         text += "第 " + xlsx::columnLetters(col + 1) + " 列: ";
         text += text::truncateChars(caption, kListedChars);

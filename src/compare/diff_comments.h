@@ -46,12 +46,11 @@ xlsx::Comment oldTextComment(std::string_view oldVal);
 // the cell's own old text when the cell changed too (`oldVal` not empty).
 xlsx::Comment deletedRowsComment(const DeletedRows& deleted, std::string_view oldVal);
 
-// Old columns that are gone from the new sheet: indices into the old grid's
-// rows, from 0, and the old header row that names them (-1 when none).
+// Old columns that are gone from the new sheet: their indices (from 0) and
+// what names each (see columnCaption), side by side.
 struct DeletedColumns {
-    const xlsx::TextGrid& oldRows;
     std::span<const std::int32_t> cols;
-    std::int32_t headerRow;
+    std::span<const std::string> captions;
 };
 
 // The comment on the header cell of the column that follows deleted columns:

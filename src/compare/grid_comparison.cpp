@@ -25,7 +25,7 @@ void compareGrids(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows, 
     if (options.alignColumns) {
         columns = alignColumns(oldRows, newRows);
         if (columns->identity()) columns.reset();
-        else diff.useColumns(*columns, oldRows);
+        else diff.useColumns(*columns, deletedColumnFacts(oldRows, *columns));
     }
     const ColumnMap* mapped = columns ? &*columns : nullptr;
 

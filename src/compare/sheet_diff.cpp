@@ -71,18 +71,18 @@ void SheetDiff::logChange(int col, int row, std::string_view oldVal, std::string
     ++count_;
 }
 
-void SheetDiff::useColumns(const ColumnMap& columns, const xlsx::TextGrid& oldRows) {
+void SheetDiff::useColumns(const ColumnMap& columns, DeletedColumnFacts deleted) {
     columns_ = &columns;
-    oldRows_ = &oldRows;
+    deleted_ = std::move(deleted);
     noteRow_ = (columns.newHeaderRow == kNoRow ? 0 : columns.newHeaderRow) + 1;
     const std::int32_t lastCol = std::max<std::int32_t>(0, std::int32_t(columns.oldOfNew.size()) - 1);
     for (std::size_t i = 0; i < columns.deleted.size(); ++i) {
         const std::int32_t oldCol = columns.deleted[i];
         log_ += prefix_;
         log_ += "删除列: 旧表第 " + xlsx::columnLetters(oldCol + 1) + " 列: ";
-        log_ += columnCaption(oldRows, oldCol, columns.oldHeaderRow);
+        log_ += deleted_.captions[i];
         log_ += '\n';
-        count_ += filledCells(oldRows, oldCol);
+        count_ += deleted_.filled[i];
         // Columns deleted at the end go with the last column.
         const std::int32_t col = std::min(columns.deletedBefore[i], lastCol);
         if (columnNotes_.empty() || columnNotes_.back().col != col) columnNotes_.push_back({col, i, 0});
@@ -91,8 +91,8 @@ void SheetDiff::useColumns(const ColumnMap& columns, const xlsx::TextGrid& oldRo
 }
 
 DeletedColumns SheetDiff::noteOf(const ColumnNote& note) const {
-    return DeletedColumns{*oldRows_, std::span(columns_->deleted).subspan(note.first, note.count),
-                          columns_->oldHeaderRow};
+    return DeletedColumns{std::span(columns_->deleted).subspan(note.first, note.count),
+                          std::span(deleted_.captions).subspan(note.first, note.count)};
 }
 
 // The changed cell's format, then its comment.

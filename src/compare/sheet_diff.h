@@ -51,7 +51,7 @@ public:
     // each new column against its old column, an inserted one against the empty
     // text. Logs each deleted column and counts its non-empty texts; with the
     // comment option on, the header cell of the column after them names them.
-    void useColumns(const ColumnMap& columns, const xlsx::TextGrid& oldRows);
+    void useColumns(const ColumnMap& columns, DeletedColumnFacts deleted);
     const ColumnMap* columns() const { return columns_; }
 
     // A line of the log text file that is no difference.
@@ -84,7 +84,7 @@ private:
     RunControl* control_ = nullptr;
     std::uint64_t rowCount_ = 0;
     const ColumnMap* columns_ = nullptr;
-    const xlsx::TextGrid* oldRows_ = nullptr;  // with columns_
+    DeletedColumnFacts deleted_;               // with columns_
     int noteRow_ = 0;                          // output row of the column notes, from 1
     std::vector<ColumnNote> columnNotes_;
 };
