@@ -161,17 +161,16 @@ void Comparison::finishPair(const SheetPair& pair, const SheetDiff& diff) {
     finished_.push_back(pair.DisplayName);
 }
 
-// A pair compared by position, with its rows aligned or by a key column, is
-// compared while the sheets are read, window of rows by window, into an output
-// sheet of its own; the result is the same as reading both whole. False leaves
-// the pair to the whole reading: column alignment, an output sheet shared with
-// an earlier pair, a sheet that is not found or must be read whole, a key not
-// found. Aligned and keyed rows go through scratch files on disk: never those
-// of a workbook with a password.
+// A pair is compared while the sheets are read, window of rows by window, into
+// an output sheet of its own; the result is the same as reading both whole.
+// False leaves the pair to the whole reading: an output sheet shared with an
+// earlier pair, a sheet that is not found or must be read whole, a key not
+// found. Rows matched on their contents or by key go through scratch files on
+// disk: never those of a workbook with a password.
 bool Comparison::streamPair(const SheetPair& pair) {
-    const bool byKey = !in_.keyColumns.empty();
-    if (in_.alignColumns) return false;
-    if ((in_.alignRows || byKey) && in_.protectsOutput()) return false;
+    const GridOptions options{in_.alignRows, in_.alignColumns, in_.keyColumns};
+    const bool matched = in_.alignRows || in_.alignColumns || !in_.keyColumns.empty();
+    if (matched && in_.protectsOutput()) return false;
     const OutputSheetNames namesBefore = sheetNames_;
     const std::string name = sheetNames_.nameFor(pair.DisplayName);
     sheetNames_ = namesBefore;
@@ -192,9 +191,8 @@ bool Comparison::streamPair(const SheetPair& pair) {
                    MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
     StyleCarrier* styles = in_.keepOriginalFormat ? &styles_ : nullptr;
     const StreamOutcome outcome =
-        byKey ? compareKeyedStreamed(**oldStream, **newStream, in_.keyColumns, diff, out, styles, progress, log_)
-        : in_.alignRows ? compareAlignedStreamed(**oldStream, **newStream, diff, out, styles, progress, log_)
-                        : compareStreamed(**oldStream, **newStream, diff, out, styles, progress);
+        matched ? compareMatchedStreamed(**oldStream, **newStream, options, diff, out, styles, progress, log_)
+                : compareStreamed(**oldStream, **newStream, diff, out, styles, progress);
     oldStream->reset();
     newStream->reset();
     if (outcome.end == StreamEnd::Done && !cancelled()) {

@@ -75,6 +75,14 @@ void KeyedWalk::finish() {
     for (const std::int32_t old : match_.deleted) diff_.logDeletedRow(oldRows_[std::size_t(old)], old + 1);
 }
 
+void PositionalWalk::walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) {
+    for (; next_ < std::min(newRowEnd, newCount_); ++next_) diff_.compareRows(oldRow(next_), newRowAt(next_), next_ + 1);
+}
+
+void PositionalWalk::finish() {
+    for (; next_ < oldCount_; ++next_) diff_.compareRows(oldRow(next_), TextGrid::Row(), next_ + 1);
+}
+
 AlignedWalk::AlignedWalk(const RowAlignment& alignment, OldRows oldRows, SheetDiff& diff, const LogSink& log)
     : alignment_(alignment), oldRows_(std::move(oldRows)), diff_(diff), log_(log),
       lastNew_(lastNewLink(alignment.links)), gap_(alignment.positionalGaps.begin()) {}

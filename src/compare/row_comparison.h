@@ -86,4 +86,24 @@ private:
     std::int32_t next_ = 0;
 };
 
+// Row n of the old sheet against row n of the new one, for every row of either:
+// the old rows beyond the new sheet's last row once it has gone by.
+class PositionalWalk final : public RowWalk {
+public:
+    PositionalWalk(std::int32_t oldCount, std::int32_t newCount, OldRows oldRows, SheetDiff& diff)
+        : oldCount_(oldCount), newCount_(newCount), oldRows_(std::move(oldRows)), diff_(diff) {}
+    void walkBefore(std::int32_t newRowEnd, const NewRowAt& newRowAt) override;
+    void finish() override;
+
+private:
+    xlsx::TextGrid::Row oldRow(std::int32_t row) const {
+        return row < oldCount_ ? oldRows_[std::size_t(row)] : xlsx::TextGrid::Row();
+    }
+
+    std::int32_t oldCount_, newCount_;
+    OldRows oldRows_;
+    SheetDiff& diff_;
+    std::int32_t next_ = 0;
+};
+
 }  // namespace sw

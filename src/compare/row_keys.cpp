@@ -96,17 +96,37 @@ std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols
     return finish(hash ^ length);
 }
 
-bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
-                 std::span<const std::int32_t> newCols) {
+namespace {
+
+template <class Row>
+std::string_view textIn(const Row& row, std::int32_t col) {
+    return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
+}
+
+template <class OldRow, class NewRow>
+bool similarTexts(const OldRow& oldRow, std::span<const std::int32_t> oldCols, const NewRow& newRow,
+                  std::span<const std::int32_t> newCols) {
     std::size_t filled = 0, equal = 0;
     for (std::size_t i = 0; i < oldCols.size() && i < newCols.size(); ++i) {
-        const std::string_view a = textAt(oldRow, oldCols[i]);
-        const std::string_view b = textAt(newRow, newCols[i]);
+        const std::string_view a = textIn(oldRow, oldCols[i]);
+        const std::string_view b = textIn(newRow, newCols[i]);
         if (a.empty() && b.empty()) continue;
         ++filled;
         equal += a == b;
     }
     return equal > 0 && 2 * equal >= filled;
+}
+
+}  // namespace
+
+bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
+                 std::span<const std::int32_t> newCols) {
+    return similarTexts(oldRow, oldCols, newRow, newCols);
+}
+
+bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::int32_t> oldCols,
+                 std::span<const std::string_view> newRow, std::span<const std::int32_t> newCols) {
+    return similarTexts(oldRow, oldCols, newRow, newCols);
 }
 
 std::uint64_t mixKey(std::uint64_t hash, std::string_view text) { return mixText(hash, text); }

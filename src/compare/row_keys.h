@@ -27,6 +27,8 @@ bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::
 std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols);
 bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
                  std::span<const std::int32_t> newCols);
+bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::int32_t> oldCols,
+                 std::span<const std::string_view> newRow, std::span<const std::int32_t> newCols);
 
 // The hash the keys are made of, for keys of other things: texts mixed in one
 // by one, then finished.

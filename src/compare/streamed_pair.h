@@ -12,6 +12,7 @@
 
 #include "compare/compare.h"
 #include "compare/copy_sheet.h"
+#include "compare/grid_comparison.h"
 #include "compare/run_control.h"
 #include "compare/sheet_diff.h"
 #include "xlsx/read/sheet_stream.h"
@@ -58,21 +59,18 @@ struct StreamOutcome {
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
                               xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress);
 
-// The same with the rows aligned on their contents, with as little kept: the
-// reading keeps one key per row in memory and the rows (texts, and the new
-// sheet's formats and heights) in scratch files, which the alignment reads the
-// rows it compares from; a second walk over the new sheet's rows then writes the
-// copy and walks the alignment, the old rows coming from their scratch file.
-StreamOutcome compareAlignedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
-                                     xlsx::WorksheetWriter& out, StyleCarrier* styles, ReadProgress& progress,
-                                     const LogSink& log);
-
-// The same with the rows matched by a key column: the key's columns found in
-// the sheets' top rows, each row's key texts read back into memory for the
-// matching, and the rows without a key aligned from the scratch files. A key
-// not found ends the streaming: the whole reading says so and compares by position.
-StreamOutcome compareKeyedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, std::string_view key,
-                                   SheetDiff& diff, xlsx::WorksheetWriter& out, StyleCarrier* styles,
-                                   ReadProgress& progress, const LogSink& log);
+// The same with rows or columns matched on their contents, or rows by a key
+// column, with as little kept: the reading keeps one key per row in memory
+// (for an alignment of whole rows) and the rows (texts, and the new sheet's
+// formats and heights) in scratch files, with what aligning columns and
+// finding a key look at; each row's key texts come back into memory for a key
+// match, and the rows an alignment compares for similarity are read back from
+// the scratch files. A second walk over the new sheet's windows then writes the
+// copy and compares each row with its old row, the old rows again from their
+// scratch file. A key not found ends the streaming: the whole reading says so
+// and compares by position.
+StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
+                                     const GridOptions& options, SheetDiff& diff, xlsx::WorksheetWriter& out,
+                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log);
 
 }  // namespace sw

@@ -31,6 +31,39 @@ const char* nameOf(Matching m) {
     return m == Matching::Position ? "by position" : m == Matching::Aligned ? "rows aligned" : "by key";
 }
 
+// A table of `rows` records over four columns (id, group, text, tag) under a
+// header row; `edited` takes a column out, puts one in, drops rows 3000-3019,
+// adds rows at 6000 and changes every 97th text.
+std::string tableBody(int rows, bool edited) {
+    const auto cell = [](const std::string& ref, const std::string& text) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    const auto letter = [](int col) { return std::string(1, char('A' + col)); };
+    std::vector<std::vector<std::string>> table = {{"ID", "Group", "Text", "Tag"}};
+    for (int r = 1; r <= rows; ++r)
+        table.push_back({"K" + std::to_string(r), "g" + std::to_string(r % 13), "text " + std::to_string(r),
+                         r % 5 == 0 ? "" : "t" + std::to_string(r % 7)});
+    if (edited) {
+        table.erase(table.begin() + 3000, table.begin() + 3020);
+        table.insert(table.begin() + 6000, 7, {"N", "new", "row", "x"});
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            auto& row = table[r];
+            row.erase(row.begin() + 1);  // Group deleted
+            row.insert(row.begin() + 2, r == 0 ? "Added" : "a" + std::to_string(r % 3));
+            if (r % 97 == 0 && r > 0) row[1] += " changed";
+        }
+    }
+    std::string body = "<sheetData>";
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const std::string n = std::to_string(r + 1);
+        body += "<row r=\"" + n + "\">";
+        for (std::size_t c = 0; c < table[r].size(); ++c)
+            if (!table[r][c].empty()) body += cell(letter(int(c)) + n, table[r][c]);
+        body += "</row>";
+    }
+    return body + "</sheetData>";
+}
+
 class StreamedCompareTest : public ::testing::Test {
 protected:
     // old.xlsx and new.xlsx with sheets Sheet1 (and Sheet2, ...) of the given bodies.
@@ -41,8 +74,9 @@ protected:
 
     // The diff workbook's parts and the log text of a run over `pairs`, written under `name`.
     std::pair<std::string, std::string> run(const std::vector<SheetPair>& pairs, const std::string& name,
-                                            Matching matching = Matching::Position) {
+                                            Matching matching = Matching::Position, bool alignColumns = false) {
         CompareInputs in;
+        in.alignColumns = alignColumns;
         in.alignRows = matching == Matching::Aligned;
         if (matching == Matching::Keyed) in.keyColumns = key_;
         in.srcFile = (dir / "old.xlsx").string();
@@ -115,6 +149,24 @@ TEST_F(StreamedCompareTest, AKeyNotFoundIsSaidOnceAndTheRowsComparedByPosition) 
     const auto [parts, log] = runWithKey("ZZ", "no-key");
     EXPECT_EQ(countOf(log, "找不到关键列 ZZ，按位置对比"), 1) << log;
     EXPECT_TRUE(parts == positionalParts);
+}
+
+TEST_F(StreamedCompareTest, ColumnsAlignedWhileReadingAsWhenReadWhole) {
+    // Column widths after the rows make the new sheet one that must be read whole.
+    const std::string widths = R"(<cols><col min="1" max="1" width="14" customWidth="1"/></cols>)";
+    const std::string oldBody = widths + tableBody(9000, false), newBody = widths + tableBody(9000, true);
+    const std::string newBodyReadWhole = tableBody(9000, true) + widths;
+    for (const Matching matching : kMatchings) {
+        SCOPED_TRACE(nameOf(matching));
+        write({oldBody}, {newBody});
+        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "streamed", matching, true);
+        const std::string logText = readFile(dir / "streamed.txt");
+        EXPECT_NE(logText.find("删除列: 旧表第 B 列: Group"), std::string::npos);
+        write({oldBody}, {newBodyReadWhole});
+        const auto [wholeParts, wholeLog] = run({{"Sheet1", "Sheet1", "P"}}, "whole", matching, true);
+        EXPECT_TRUE(parts == wholeParts) << "the diff workbooks differ";
+        EXPECT_EQ(logText, readFile(dir / "whole.txt"));
+    }
 }
 
 }  // namespace
