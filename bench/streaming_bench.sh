@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Time and memory of `sheetwise-cli compare` from small sheets to a million rows, beside
 # the zlib floor, in one run: per workload and round the floor (the kit's floor.py),
-# `sheetwise-cli compare` by position and with --align-rows, and the peers if asked,
+# `sheetwise-cli compare` by position and with --align-rows (and with the other matching
+# options if asked), and the peers if asked,
 # each a whole process timed with /usr/bin/time (wall and processor seconds, peak RSS).
 # The commands take turns round by round (the order rotates), so drift of the machine
 # falls on all of them alike. Prints one markdown table: medians over the rounds and,
 # per round, the ratio to that round's floor (median of those ratios), and the number
 # of differences sheetwise-cli reported.
 #
-# usage: bench/streaming_bench.sh [--build DIR] [--sizes "S L XL M1"] [--runs 3] [--peers]
+# usage: bench/streaming_bench.sh [--build DIR] [--sizes "S L XL M1"] [--runs 3] [--peers] [--matchings]
 #                                 [--work DIR] [--workloads DIR] [--kit DIR] [--timeout S]
 #   --build      build directory holding sheetwise-cli (default: build)
 #   --sizes      S, L, XL (the kit's presets: 10k, 100k, 300k rows x 20) and M1
 #                (1,000,000 x 20 made by the kit's generator; generating takes minutes)
 #   --peers      also time the kit's openpyxl and exceljs peers (never on M1)
+#   --matchings  also time `--key A` (the order ids), `--align-columns`, and all three together
 #   --work       outputs, results and generated workloads (default: /tmp/sheetwise-stream-bench)
 #   --workloads  a folder already holding workloads as SIZE/{old,new}.xlsx + meta.json;
 #                a size missing there is generated into the work folder once and kept
@@ -29,6 +31,7 @@ BUILD="$ROOT/build"
 SIZES="S L XL M1"
 RUNS=3
 PEERS=0
+MATCHINGS=0
 WORK=/tmp/sheetwise-stream-bench
 WORKLOADS=""
 KIT="$ROOT/../shared/bench"
@@ -43,11 +46,12 @@ while [ $# -gt 0 ]; do
     --sizes) SIZES=$2; shift 2 ;;
     --runs) RUNS=$2; shift 2 ;;
     --peers) PEERS=1; shift ;;
+    --matchings) MATCHINGS=1; shift ;;
     --work) WORK=$2; shift 2 ;;
     --workloads) WORKLOADS=$(cd "$2" && pwd); shift 2 ;;
     --kit) KIT=$(cd "$2" && pwd); shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -83,6 +87,12 @@ commands() {  # commands SIZE
   printf 'floor\t%s\n' "$PY $KIT/floor.py {old} {new} {outdir}/diff.xlsx"
   printf 'sheetwise\t%s\n' "$CLI compare --old {old} --new {new} --out {outdir}"
   printf 'sheetwise --align-rows\t%s\n' "$CLI compare --old {old} --new {new} --out {outdir} --align-rows"
+  if [ "$MATCHINGS" = 1 ]; then
+    local options
+    for options in "--key A" "--align-columns" "--align-columns --align-rows --key A"; do
+      printf 'sheetwise %s\t%s\n' "$options" "$CLI compare --old {old} --new {new} --out {outdir} $options"
+    done
+  fi
   if [ "$PEERS" = 1 ] && [ "$1" != M1 ]; then
     local heap=""
     [ "$1" = XL ] && heap="--max-old-space-size=16384"

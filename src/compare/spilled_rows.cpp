@@ -38,7 +38,7 @@ void SpilledRows::append(xlsx::TextGrid::Row row) {
         const auto length = static_cast<std::uint32_t>(text.size());
         std::memcpy(lengths, &length, sizeof length);
         lengths += sizeof length;
-        std::memcpy(texts, text.data(), text.size());
+        if (!text.empty()) std::memcpy(texts, text.data(), text.size());
         texts += text.size();
     }
     starts_.push_back(starts_.back() + bytes);

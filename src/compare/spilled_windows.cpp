@@ -82,6 +82,7 @@ std::unique_ptr<SpilledWindows> SpilledWindows::open() {
 }
 
 void SpilledWindows::put(const void* data, std::size_t size) {
+    if (size == 0) return;  // an empty list's data() may be null
     buffer_.append(static_cast<const char*>(data), size);
     written_ += size;
     if (buffer_.size() < kBufferBytes) return;
