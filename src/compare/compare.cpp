@@ -9,6 +9,7 @@
 #include "compare/copy_sheet.h"
 #include "compare/messages.h"
 #include "compare/grid_comparison.h"
+#include "compare/matched_pair.h"
 #include "compare/protected_output.h"
 #include "compare/row_comparison.h"
 #include "compare/sheet_diff.h"

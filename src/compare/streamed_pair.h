@@ -12,7 +12,6 @@
 
 #include "compare/compare.h"
 #include "compare/copy_sheet.h"
-#include "compare/grid_comparison.h"
 #include "compare/run_control.h"
 #include "compare/sheet_diff.h"
 #include "xlsx/read/sheet_stream.h"
@@ -59,18 +58,9 @@ struct StreamOutcome {
 StreamOutcome compareStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, SheetDiff& diff,
                               xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress);
 
-// The same with rows or columns matched on their contents, or rows by a key
-// column, with as little kept: the reading keeps one key per row in memory
-// (for an alignment of whole rows) and the rows (texts, and the new sheet's
-// formats and heights) in scratch files, with what aligning columns and
-// finding a key look at; each row's key texts come back into memory for a key
-// match, and the rows an alignment compares for similarity are read back from
-// the scratch files. A second walk over the new sheet's windows then writes the
-// copy and compares each row with its old row, the old rows again from their
-// scratch file. A key not found ends the streaming: the whole reading says so
-// and compares by position.
-StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
-                                     const GridOptions& options, SheetDiff& diff, xlsx::WorksheetWriter& out,
-                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log);
+// The reading of a sheet pair failed: why, as a whole reading would say it
+// (the old sheet's failure first, even where it comes later in its part).
+// `oldEnded`: the old sheet's reading is the one that ended.
+StreamOutcome readingFailed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, bool oldEnded);
 
 }  // namespace sw

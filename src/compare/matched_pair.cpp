@@ -1,0 +1,333 @@
+#include "compare/matched_pair.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/column_alignment.h"
+#include "compare/key_matching.h"
+#include "compare/row_alignment.h"
+#include "compare/row_comparison.h"
+#include "compare/row_keys.h"
+#include "compare/spilled_rows.h"
+#include "compare/spilled_windows.h"
+#include "compare/window_copy.h"
+
+namespace sw {
+
+using xlsx::SheetData;
+using xlsx::SheetWindow;
+
+namespace {
+
+// What column alignment gathers of a sheet as its rows go by, and what the
+// log says of the old sheet's deleted columns.
+class ColumnDigest {
+public:
+    void add(xlsx::TextGrid::Row row) {
+        signatures_.add(row);
+        if (row.size() > sketches_.size()) {
+            sketches_.resize(row.size());
+            filled_.resize(row.size(), 0);
+            firstTexts_.resize(row.size());
+        }
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string_view text = row[c];
+            if (text.empty()) continue;
+            addToSketch(sketches_[c], text);
+            if (filled_[c]++ == 0) firstTexts_[c] = text;
+        }
+    }
+    const ColumnSignatures& signatures() const { return signatures_; }
+    std::vector<std::uint64_t> sketch(std::int32_t col) const {
+        return std::size_t(col) < sketches_.size() ? sketches_[std::size_t(col)] : std::vector<std::uint64_t>();
+    }
+    // As deletedColumnFacts gives them for the whole sheet.
+    DeletedColumnFacts deletedFacts(const ColumnMap& map, xlsx::TextGrid::Row headerRow) const {
+        DeletedColumnFacts facts;
+        for (const std::int32_t col : map.deleted) {
+            const std::size_t c = std::size_t(col);
+            const std::string_view header =
+                map.oldHeaderRow != kNoRow && c < headerRow.size() ? headerRow[c] : std::string_view();
+            facts.captions.emplace_back(!header.empty() ? header : c < firstTexts_.size() ? firstTexts_[c] : "");
+            facts.filled.push_back(c < filled_.size() ? filled_[c] : 0);
+        }
+        return facts;
+    }
+
+private:
+    ColumnSignatures signatures_;
+    std::vector<std::vector<std::uint64_t>> sketches_;
+    std::vector<int> filled_;
+    std::vector<std::string> firstTexts_;
+};
+
+// What the reading keeps of a sheet: a key for each row (for an alignment on
+// whole rows), the texts in a scratch file, what finding a key column or
+// aligning columns looks at. Rows between windows and before a window's first
+// text are empty, as in the sheet read whole. The new sheet's windows are kept
+// too, for the second walk.
+class SheetDigest {
+public:
+    SheetDigest(std::unique_ptr<SpilledRows> rows, std::unique_ptr<SpilledWindows> windows, bool rowKeys,
+                bool columns)
+        : rows_(std::move(rows)), windows_(std::move(windows)), rowKeys_(rowKeys),
+          columns_(columns ? std::make_unique<ColumnDigest>() : nullptr) {}
+
+    void take(const SheetWindow& window) {
+        const SheetData& data = window.data;
+        if (windows_) windows_->append(window);
+        if (data.rows.empty()) return;
+        const auto before = static_cast<std::size_t>(data.firstRow - 1);
+        if (before > rows_->size()) {
+            const std::size_t empty = before - rows_->size();
+            if (rowKeys_) keys_.insert(keys_.end(), empty, rowKey(xlsx::TextGrid::Row()));
+            rows_->appendEmpty(empty);
+            for (std::size_t i = 0; i < empty && filledInTop_ < kHeaderSearchRows; ++i) top_.addRow();
+        }
+        for (const xlsx::TextGrid::Row row : data.rows) {
+            const bool filled = std::any_of(row.begin(), row.end(), [](std::string_view t) { return !t.empty(); });
+            if (filled && firstFilledRow_ == kNoRow) firstFilledRow_ = std::int32_t(rows_->size());
+            width_ = std::max(width_, std::int32_t(row.size()));
+            if (filledInTop_ < kHeaderSearchRows) {
+                top_.addRow();
+                for (const std::string_view text : row) top_.addEntry(text);
+                filledInTop_ += filled;
+            }
+            if (rowKeys_) keys_.push_back(rowKey(row));
+            if (columns_) columns_->add(row);
+            rows_->append(row);
+        }
+    }
+    // One for each row when asked for.
+    const std::vector<std::uint64_t>& keys() const { return keys_; }
+    SpilledRows& rows() { return *rows_; }
+    std::int32_t rowCount() const { return std::int32_t(rows_->size()); }
+    SpilledWindows* windows() { return windows_.get(); }
+    SheetTop top() const { return SheetTop{top_, width_, firstFilledRow_}; }
+    xlsx::TextGrid::Row firstFilled() const {
+        return firstFilledRow_ == kNoRow ? xlsx::TextGrid::Row() : top_[std::size_t(firstFilledRow_)];
+    }
+    const ColumnDigest& columns() const { return *columns_; }
+
+private:
+    std::unique_ptr<SpilledRows> rows_;
+    std::unique_ptr<SpilledWindows> windows_;
+    bool rowKeys_;
+    std::vector<std::uint64_t> keys_;
+    xlsx::TextGrid top_;
+    int filledInTop_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t firstFilledRow_ = kNoRow;
+    std::unique_ptr<ColumnDigest> columns_;
+};
+
+// Both sheets read at once, each window into its digest; no digests when the
+// system gives no scratch files (the outcome says the pair is read whole).
+struct Digests {
+    std::unique_ptr<SheetDigest> oldRows, newRows;
+};
+
+StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, const GridOptions& options,
+                       Digests& digests, ReadProgress& progress) {
+    std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
+    std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
+    if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
+    const bool rowKeys = options.alignRows && options.keyColumns.empty() && !options.alignColumns;
+    digests.oldRows = std::make_unique<SheetDigest>(std::move(oldSpill), nullptr, rowKeys, options.alignColumns);
+    digests.newRows =
+        std::make_unique<SheetDigest>(std::move(newSpill), std::move(newWindows), rowKeys, options.alignColumns);
+    progress.expectSecondWalk();
+    bool oldEnded = false, newEnded = false;
+    while (!oldEnded || !newEnded) {
+        if (!oldEnded) {
+            if (const SheetWindow* window = oldSheet.next()) digests.oldRows->take(*window);
+            else if (oldSheet.status()) oldEnded = true;
+            else return readingFailed(oldSheet, newSheet, true);
+        }
+        if (!newEnded) {
+            if (const SheetWindow* window = newSheet.next()) digests.newRows->take(*window);
+            else if (newSheet.status()) newEnded = true;
+            else return readingFailed(oldSheet, newSheet, false);
+        }
+        if (!progress.report()) return {StreamEnd::Stopped, {}};
+    }
+    return {};
+}
+
+// The second walk: the new sheet's windows from their scratch file, each copied
+// into the output sheet and walked, the old rows taken from `oldFeed`.
+StreamOutcome walkNewSheet(SheetDigest& newRows, SpilledRowFeed& oldFeed, RowWalk& walk, SheetDiff& diff,
+                           xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress) {
+    HeightCopy heights;
+    std::vector<std::string_view> texts;
+    int row = 1;
+    bool stopped = false;
+    const auto walkWindow = [&](const SheetWindow& window) {
+        diff.readFormatsFrom(window.data);
+        if (styles != nullptr) heights.take(window.data, out);
+        const int until = endOf(window);
+        copyRows(window.data, row, until, out, styles, texts);
+        oldFeed.forget();
+        walk.walkBefore(until - 1, [&](std::int32_t newRow) { return rowAt(window.data, newRow + 1); });
+        row = std::max(row, until);
+        const bool heightsPending = styles != nullptr && window.endRow != 0;
+        out.finishRowsBefore(heightsPending ? std::min(row, heights.settledBefore()) : row);
+        if (window.endRow == 0) {
+            oldFeed.forget();
+            walk.finish();
+            if (styles != nullptr) copySheetWide(window.data, out);
+        }
+        stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.rows().size());
+        return !stopped && !oldFeed.failed();
+    };
+    // Without its scratch files the pair is compared as read whole.
+    if (!newRows.windows()->forEach(newRows.rows(), walkWindow) || oldFeed.failed())
+        return {StreamEnd::NotWindowable, {}};
+    if (stopped) return {StreamEnd::Stopped, {}};
+    return {};
+}
+
+// Rows read back from a scratch file for a computation, a few at a time: each
+// row's key, or the similarity of two rows; `failed` once a scratch file failed.
+class SpilledRowCheck {
+public:
+    SpilledRowCheck(SpilledRows& oldRows, SpilledRows& newRows, const ColumnMap* columns)
+        : oldRows_(oldRows), newRows_(newRows), columns_(columns) {}
+
+    // The keys of rows `which` (all rows when null), over the matched columns when mapped.
+    std::vector<std::uint64_t> keysOf(bool oldSide, const std::vector<std::int32_t>* which) {
+        SpilledRows& rows = oldSide ? oldRows_ : newRows_;
+        const std::size_t count = which ? which->size() : rows.size();
+        std::vector<std::uint64_t> keys;
+        keys.reserve(count);
+        SpilledRowFeed feed(rows);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 1024 == 0) feed.forget();
+            const xlsx::TextGrid::Row row = feed.row(which ? (*which)[i] : std::int32_t(i));
+            keys.push_back(columns_ ? rowKey(row, oldSide ? columns_->matchedOld : columns_->matchedNew)
+                                    : rowKey(row));
+        }
+        failed_ = failed_ || feed.failed();
+        return keys;
+    }
+
+    bool similar(std::int32_t oldRow, std::int32_t newRow) {
+        if (!oldRows_.read(oldRow, oldTexts_) || !newRows_.read(newRow, newTexts_)) failed_ = true;
+        if (failed_) return false;
+        return columns_ ? similarRows(oldTexts_, columns_->matchedOld, newTexts_, columns_->matchedNew)
+                        : similarRows(oldTexts_, newTexts_);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    SpilledRows& oldRows_;
+    SpilledRows& newRows_;
+    const ColumnMap* columns_;
+    std::vector<std::string_view> oldTexts_, newTexts_;
+    bool failed_ = false;
+};
+
+// Each row's key texts, read back from the scratch file in order.
+bool readKeyTexts(SpilledRows& rows, const std::vector<std::int32_t>& cols, xlsx::TextGrid& keys) {
+    std::vector<std::string_view> texts;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!rows.read(std::int32_t(r), texts)) return false;
+        keys.addRow();
+        for (const std::int32_t col : cols) keys.addEntry(std::size_t(col) < texts.size() ? texts[std::size_t(col)] : "");
+    }
+    return true;
+}
+
+// The rows of both sheets sampled for comparing columns by position.
+bool readSampledRows(SpilledRows& rows, std::size_t step, xlsx::TextGrid& sampled) {
+    std::vector<std::string_view> texts;
+    for (std::size_t r = 0; r < rows.size(); r += step) {
+        if (!rows.read(std::int32_t(r), texts)) return false;
+        sampled.addRow();
+        for (const std::string_view text : texts) sampled.addEntry(text);
+    }
+    return true;
+}
+
+// The columns aligned from what the reading gathered; nothing when a scratch file failed.
+std::optional<ColumnMap> alignSpilledColumns(SheetDigest& oldRows, SheetDigest& newRows) {
+    const std::size_t step = sampleStep(oldRows.rows().size(), newRows.rows().size());
+    xlsx::TextGrid oldSampled, newSampled;
+    if (!readSampledRows(oldRows.rows(), step, oldSampled) || !readSampledRows(newRows.rows(), step, newSampled))
+        return std::nullopt;
+    const auto sideOf = [](const SheetDigest& digest, const xlsx::TextGrid& sampled) {
+        const ColumnDigest& columns = digest.columns();
+        return ColumnSide{digest.top().width, digest.top().firstFilledRow, digest.firstFilled(),
+                          columns.signatures().finish(digest.top().width), sampled,
+                          [&columns](std::int32_t col) { return columns.sketch(col); }};
+    };
+    return alignColumns(sideOf(oldRows, oldSampled), sideOf(newRows, newSampled));
+}
+
+}  // namespace
+
+StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
+                                     const GridOptions& options, SheetDiff& diff, xlsx::WorksheetWriter& out,
+                                     StyleCarrier* styles, ReadProgress& progress, const LogSink& log) {
+    const StreamOutcome readWhole{StreamEnd::NotWindowable, {}};
+    Digests digests;
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, options, digests, progress); read.end != StreamEnd::Done)
+        return read;
+    SheetDigest& oldRows = *digests.oldRows;
+    SheetDigest& newRows = *digests.newRows;
+
+    std::optional<ColumnMap> columns;
+    if (options.alignColumns) {
+        columns = alignSpilledColumns(oldRows, newRows);
+        if (!columns) return readWhole;
+        if (columns->identity()) columns.reset();
+        else diff.useColumns(*columns, oldRows.columns().deletedFacts(*columns, oldRows.firstFilled()));
+    }
+    const ColumnMap* mapped = columns ? &*columns : nullptr;
+
+    SpilledRowCheck check(oldRows.rows(), newRows.rows(), mapped);
+    SpilledRowFeed oldFeed(oldRows.rows());
+    const OldRows oldRowAt([&](std::int32_t row) { return oldFeed.row(row); });
+    KeyMatch match;
+    RowAlignment alignment;
+    std::unique_ptr<RowWalk> walk;
+    if (!options.keyColumns.empty()) {
+        // A key not found leaves the pair to the whole reading, which says so and compares by position.
+        const std::optional<KeyColumns> key = findKeyColumns(oldRows.top(), newRows.top(), options.keyColumns, mapped);
+        if (!key) return readWhole;
+        xlsx::TextGrid oldKeys, newKeys;
+        if (!readKeyTexts(oldRows.rows(), key->oldCols, oldKeys) || !readKeyTexts(newRows.rows(), key->newCols, newKeys))
+            return readWhole;
+        match = matchKeyTexts(oldKeys, newKeys, *key,
+                              [&](const std::vector<std::int32_t>& oldUnkeyed,
+                                  const std::vector<std::int32_t>& newUnkeyed, KeyMatch& matched) {
+                                  const std::vector<std::uint64_t> oldKeys = check.keysOf(true, &oldUnkeyed);
+                                  const std::vector<std::uint64_t> newKeys = check.keysOf(false, &newUnkeyed);
+                                  const RowAlignment unkeyed =
+                                      alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) {
+                                          return check.similar(oldUnkeyed[std::size_t(o)], newUnkeyed[std::size_t(n)]);
+                                      });
+                                  pairUnkeyed(unkeyed.links, oldUnkeyed, newUnkeyed, matched);
+                              });
+        if (match.repeated) {
+            const std::string line = repeatedKeyLine(diff.prefix(), options.keyColumns);
+            diff.appendLine(line);
+            log(line);
+        }
+        walk = std::make_unique<KeyedWalk>(match, oldRowAt, diff);
+    } else if (options.alignRows) {
+        const std::vector<std::uint64_t> oldKeys = mapped ? check.keysOf(true, nullptr) : oldRows.keys();
+        const std::vector<std::uint64_t> newKeys = mapped ? check.keysOf(false, nullptr) : newRows.keys();
+        alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return check.similar(o, n); });
+        walk = std::make_unique<AlignedWalk>(alignment, oldRowAt, diff, log);
+    } else {
+        walk = std::make_unique<PositionalWalk>(oldRows.rowCount(), newRows.rowCount(), oldRowAt, diff);
+    }
+    if (check.failed()) return readWhole;
+    return walkNewSheet(newRows, oldFeed, *walk, diff, out, styles, progress);
+}
+
+}  // namespace sw

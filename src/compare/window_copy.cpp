@@ -1,0 +1,43 @@
+#include "compare/window_copy.h"
+
+#include <algorithm>
+
+#include "xlsx/base/cellref.h"
+
+namespace sw {
+
+using xlsx::SheetData;
+using xlsx::SheetWindow;
+
+void copyRows(const SheetData& window, int from, int to, xlsx::WorksheetWriter& out, StyleCarrier* styles,
+              std::vector<std::string_view>& texts) {
+    const int end = std::min(to, window.firstRow + static_cast<int>(window.rows.size()));
+    for (int row = from; row < end; ++row) {
+        window.rows[static_cast<std::size_t>(row - window.firstRow)].viewsInto(texts);
+        (void)out.setTexts(1, row, texts);
+        if (styles == nullptr) continue;
+        for (int col = 1; col <= static_cast<int>(texts.size()); ++col)
+            if (const int styleId = styles->plain(window.styleIdAt(col, row), window.isNumberUnderTextSection(col, row));
+                styleId != 0)
+                (void)out.setStyle(col, row, styleId);
+    }
+}
+
+void copySheetWide(const SheetData& last, xlsx::WorksheetWriter& out) {
+    const int cols = last.columnCount();
+    for (int col = 1; col <= cols; ++col)
+        if (const double width = last.columnWidth(col); width > 0) (void)out.setColumnWidth(col, col, width);
+    for (const std::string& ref : last.mergedRanges())
+        if (const auto range = xlsx::parseRangeReference(ref)) (void)out.merge(*range);
+}
+
+xlsx::TextGrid::Row rowAt(const SheetData& window, int row) {
+    const auto index = static_cast<std::size_t>(row - window.firstRow);
+    return row >= window.firstRow && index < window.rows.size() ? window.rows[index] : xlsx::TextGrid::Row();
+}
+
+int endOf(const SheetWindow& window) {
+    return window.endRow != 0 ? window.endRow : window.data.firstRow + static_cast<int>(window.data.rows.size());
+}
+
+}  // namespace sw
