@@ -88,7 +88,10 @@ public:
             for (std::size_t i = 0; i < empty && filledInTop_ < kHeaderSearchRows; ++i) top_.addRow();
         }
         for (const xlsx::TextGrid::Row row : data.rows) {
-            const bool filled = std::any_of(row.begin(), row.end(), [](std::string_view t) { return !t.empty(); });
+            // Whether the row holds a text matters only until the top rows are known.
+            const bool topKnown = firstFilledRow_ != kNoRow && filledInTop_ >= kHeaderSearchRows;
+            const bool filled =
+                !topKnown && std::any_of(row.begin(), row.end(), [](std::string_view t) { return !t.empty(); });
             if (filled && firstFilledRow_ == kNoRow) firstFilledRow_ = std::int32_t(rows_->size());
             width_ = std::max(width_, std::int32_t(row.size()));
             if (filledInTop_ < kHeaderSearchRows) {

@@ -42,12 +42,9 @@ std::size_t lastNewLink(const std::vector<RowLink>& links) {
 }  // namespace
 
 void comparePositional(const TextGrid& oldRows, const TextGrid& newRows, SheetDiff& diff) {
-    const std::size_t maxRow = std::max(oldRows.size(), newRows.size());
-    for (std::size_t r = 0; r < maxRow; ++r) {
-        const TextGrid::Row oldRow = r < oldRows.size() ? oldRows[r] : TextGrid::Row();
-        const TextGrid::Row newRow = r < newRows.size() ? newRows[r] : TextGrid::Row();
-        diff.compareRows(oldRow, newRow, static_cast<int>(r + 1));
-    }
+    PositionalWalk walk(std::int32_t(oldRows.size()), std::int32_t(newRows.size()), oldRows, diff);
+    walk.walkBefore(std::int32_t(newRows.size()), [&](std::int32_t row) { return newRows[std::size_t(row)]; });
+    walk.finish();
 }
 
 void compareByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyMatch& match, SheetDiff& diff) {
