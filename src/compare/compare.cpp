@@ -80,7 +80,9 @@ public:
 
     void comparePair(const SheetPair& pair);
     int totalDiffCount() const { return totalDiffCount_; }
-    const std::string& logText() const { return allLog_; }
+    const LogText& logText() const { return allLog_; }
+    // A finished pair's log lines could not be read back from their scratch file.
+    bool logLost() const { return logLost_; }
     // A cancel request was seen; the pair it came in has left nothing behind.
     bool cancelled() const { return in_.control != nullptr && in_.control->cancelRequested(); }
     const std::vector<std::string>& finishedPairs() const { return finished_; }
@@ -94,6 +96,10 @@ private:
     Result<SheetData> readSheet(const Workbook& book, const std::string& name, int side) const;
     void dropOutputSheet();
     void freeBeside(SheetData oldSheet, SheetData newSheet);
+    // The log of workbooks with a password never goes to disk.
+    LogText::Storage logStorage() const {
+        return in_.protectsOutput() ? LogText::Storage::MemoryOnly : LogText::Storage::MayUseDisk;
+    }
 
     const CompareInputs& in_;
     const LogSink& log_;
@@ -106,7 +112,8 @@ private:
     DiscardingSheet nowhere_;
     bool firstSheet_ = true;
     int totalDiffCount_ = 0;
-    std::string allLog_;
+    LogText allLog_{logStorage()};
+    bool logLost_ = false;
     std::vector<std::future<void>> freeing_;  // joined when the comparison ends
     std::string outputName_;                  // of the latest pair; empty when it went nowhere
     std::vector<std::string> finished_;
@@ -137,7 +144,7 @@ void Comparison::comparePair(const SheetPair& pair) {
         writeTexts(cmpSheet->rows, out);
 
     SheetDiff diff(pair.DisplayName, *cmpSheet, out, styles_,
-                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_}, logStorage());
     const bool byPosition = !in_.alignRows && in_.keyColumns.empty();
     const std::size_t rowCount = byPosition ? std::max(srcSheet->rows.size(), cmpSheet->rows.size())
                                             : cmpSheet->rows.size();
@@ -157,7 +164,7 @@ void Comparison::finishPair(const SheetPair& pair, const SheetDiff& diff) {
     const int sheetDiffCount = diff.count();
     log_("Sheet对 '" + pair.DisplayName + "' 差异数: " + std::to_string(sheetDiffCount) + "\n");
     allLog_ += "\n=== " + pair.DisplayName + " ===\n";
-    allLog_ += diff.log();
+    if (!allLog_.append(diff.log())) logLost_ = true;
     totalDiffCount_ += sheetDiffCount;
     finished_.push_back(pair.DisplayName);
 }
@@ -189,7 +196,7 @@ bool Comparison::streamPair(const SheetPair& pair) {
     styles_.beginDeferring();
     const SheetData noRowsYet;
     SheetDiff diff(pair.DisplayName, noRowsYet, out, styles_,
-                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_});
+                   MarkSettings{in_.keepOriginalFormat, in_.showOldInComment, highlightStyleId_}, logStorage());
     StyleCarrier* styles = in_.keepOriginalFormat ? &styles_ : nullptr;
     const StreamOutcome outcome =
         matched ? compareMatchedStreamed(**oldStream, **newStream, options, diff, out, styles, progress, log_)
@@ -291,6 +298,8 @@ Status stopped(RunControl& control, CancelReport report) {
 // cancelled ends as a cancelled run when the user stops it.
 Status saveOutputs(const CompareInputs& in, const LogSink& log, const Comparison& comparison, WorkbookWriter& diff,
                    bool cancellable) {
+    // Nothing is written when the log is not whole.
+    if (comparison.logLost()) return fail(log, "写入日志 TXT 文件失败: " + messages::logTextLost());
     if (in.protectsOutput()) {
         log("输入工作簿设有密码：差异日志写入差异 Excel 文件的“" + std::string(kLogSheetName) + "”工作表，不另存 TXT 文件\n");
         if (Status saved = saveProtected(diff, comparison.logText(), in.outExcelFile, in.outputPassword()); !saved)

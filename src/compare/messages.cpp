@@ -23,4 +23,6 @@ std::string cannotWriteFile(std::string_view path, std::error_code code) {
 
 std::string invalidColorCode(std::string_view code) { return "颜色代码“" + str(code) + "”无效"; }
 
+std::string logTextLost() { return "差异日志的一部分无法从临时文件读回，未写入任何文件"; }
+
 }  // namespace sw::messages

@@ -15,5 +15,7 @@ std::string fileInTheWay(std::string_view path);
 std::string cannotCreateFolder(std::string_view path, std::error_code code);
 std::string cannotWriteFile(std::string_view path, std::error_code code);
 std::string invalidColorCode(std::string_view code);
+// Log lines kept in a temporary file could not be read back.
+std::string logTextLost();
 
 }  // namespace sw::messages

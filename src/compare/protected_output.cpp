@@ -16,25 +16,36 @@ std::string freeSheetName(xlsx::WorkbookWriter& diff) {
     return name;
 }
 
-Status addLogSheet(xlsx::WorkbookWriter& diff, std::string_view logText) {
+// The log's lines, one a row; a line may span two of the log's pieces.
+Status addLogSheet(xlsx::WorkbookWriter& diff, const LogText& logText) {
     auto sheet = diff.addSheet(freeSheetName(diff));
     if (!sheet) return sheet.error();
     if (Status widened = (*sheet)->setColumnWidth(1, 1, kLogColumnWidth); !widened) return widened;
     int row = 1;
-    for (std::size_t start = 0; start < logText.size() && row <= xlsx::kMaxRows; ++row) {
-        std::size_t end = logText.find('\n', start);
-        if (end == std::string_view::npos) end = logText.size();
-        const std::string_view line = logText.substr(start, end - start);
-        if (!line.empty())
-            if (Status set = (*sheet)->setText(1, row, line); !set) return set;
-        start = end + 1;
-    }
-    return {};
+    std::string partLine;  // the start of a line the last piece cut
+    Status status;
+    auto addLine = [&](std::string_view line) {
+        if (!line.empty()) status = (*sheet)->setText(1, row, line);
+        return ++row <= xlsx::kMaxRows && status;
+    };
+    const bool whole = logText.read([&](std::string_view piece) {
+        for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+            const bool more = partLine.empty() ? addLine(piece.substr(0, end))
+                                               : addLine(partLine.append(piece.substr(0, end)));
+            partLine.clear();
+            if (!more) return false;
+        }
+        partLine += piece;
+        return true;
+    });
+    if (!status) return status;
+    if (whole && !partLine.empty()) (void)addLine(partLine);
+    return status;
 }
 
 }  // namespace
 
-Status saveProtected(xlsx::WorkbookWriter& diff, std::string_view logText, const std::string& path,
+Status saveProtected(xlsx::WorkbookWriter& diff, const LogText& logText, const std::string& path,
                      const std::string& password) {
     if (Status added = addLogSheet(diff, logText); !added) return added;
     auto package = diff.saveToMemory();

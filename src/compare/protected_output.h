@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "compare/log_text.h"
 #include "xlsx/base/result.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kLogSheetName = "差异日志";
 
 // Adds the log sheet (one line of the log per row in column A), encrypts the
 // package in memory and writes it to `path` whole or not at all.
-Status saveProtected(xlsx::WorkbookWriter& diff, std::string_view logText, const std::string& path,
+Status saveProtected(xlsx::WorkbookWriter& diff, const LogText& logText, const std::string& path,
                      const std::string& password);
 
 }  // namespace sw

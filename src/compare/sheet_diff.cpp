@@ -7,9 +7,9 @@
 namespace sw {
 
 SheetDiff::SheetDiff(std::string_view displayName, const xlsx::SheetData& cmpSheet, xlsx::WorksheetWriter& out,
-                     StyleCarrier& styles, const MarkSettings& settings)
+                     StyleCarrier& styles, const MarkSettings& settings, LogText::Storage logStorage)
     : prefix_("[" + std::string(displayName) + "] "), cmpSheet_(&cmpSheet), out_(out), styles_(styles),
-      settings_(settings) {}
+      settings_(settings), log_(logStorage) {}
 
 void SheetDiff::compareRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow, int row,
                             const DeletedRows* deletedBefore) {

@@ -10,6 +10,7 @@
 
 #include "compare/copy_sheet.h"
 #include "compare/diff_comments.h"
+#include "compare/log_text.h"
 #include "compare/run_control.h"
 #include "xlsx/read/text_grid.h"
 #include "xlsx/read/workbook.h"
@@ -26,7 +27,8 @@ struct MarkSettings {
 class SheetDiff {
 public:
     SheetDiff(std::string_view displayName, const xlsx::SheetData& cmpSheet, xlsx::WorksheetWriter& out,
-              StyleCarrier& styles, const MarkSettings& settings);
+              StyleCarrier& styles, const MarkSettings& settings,
+              LogText::Storage logStorage = LogText::Storage::MayUseDisk);
 
     // Compares the two rows column by column; each difference gets its log line
     // and is marked in output row `row` (from 1). With the comment option on,
@@ -57,7 +59,7 @@ public:
     // A line of the log text file that is no difference.
     void appendLine(std::string_view line) { log_ += line; }
 
-    const std::string& log() const { return log_; }
+    const LogText& log() const { return log_; }
     const std::string& prefix() const { return prefix_; }
     int count() const { return count_; }
 
@@ -79,7 +81,7 @@ private:
     xlsx::WorksheetWriter& out_;
     StyleCarrier& styles_;
     MarkSettings settings_;
-    std::string log_;
+    LogText log_;
     int count_ = 0;
     RunControl* control_ = nullptr;
     std::uint64_t rowCount_ = 0;

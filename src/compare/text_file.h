@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "compare/log_text.h"
 #include "xlsx/base/result.h"
 
 namespace sw {
@@ -12,5 +13,7 @@ namespace sw {
 // over `path` (created, or replaced whole), read-write for the owner and read-only
 // for others where the file system keeps permission bits.
 Status writeTextFile(const std::string& path, std::string_view content);
+// The same for a log, read back piece by piece.
+Status writeTextFile(const std::string& path, const LogText& content);
 
 }  // namespace sw
