@@ -1,9 +1,16 @@
 #include "xlsx/read/shared_strings.h"
 
 #include "xlsx/read/cell_values.h"
+#include "xlsx/read/messages.h"
 #include "xlsx/read/xml_part.h"
 
 namespace sw::xlsx {
+
+namespace {
+
+constexpr std::uint64_t kMaxChars = UINT32_MAX;
+
+}  // namespace
 
 Result<SharedStrings> SharedStrings::read(const ZipPackage& package, std::string_view partName,
                                           const ReadLimits& limits) {
@@ -37,7 +44,8 @@ Result<SharedStrings> SharedStrings::parse(ByteSource& source, std::string_view 
             } else if (xml.name() == "rPh") {
                 --phoneticDepth;
             } else if (xml.name() == "si") {
-                table.ends_.push_back(table.chars_.size());
+                if (table.chars_.size() > kMaxChars) return makeError(messages::partTooLarge(partName, kMaxChars));
+                table.ends_.push_back(static_cast<std::uint32_t>(table.chars_.size()));
             }
             break;
         default:

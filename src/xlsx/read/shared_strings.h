@@ -2,6 +2,7 @@
 // The workbook's shared string table: every string in one arena, indexed by number.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,8 @@ public:
 
 private:
     std::string chars_;
-    std::vector<std::size_t> ends_;
+    // Four bytes an end: a table's characters stay below 4 GiB (parse() sees to it).
+    std::vector<std::uint32_t> ends_;
 };
 
 }  // namespace sw::xlsx

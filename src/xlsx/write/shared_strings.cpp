@@ -27,8 +27,15 @@ std::uint64_t SharedStrings::store(std::string_view text) {
     return place;
 }
 
+void SharedStrings::pushPlace(std::uint64_t place) {
+    if (count_ == places_.size() * kPlacesPerChunk)
+        places_.push_back(std::make_unique<std::uint64_t[]>(kPlacesPerChunk));
+    places_[count_ / kPlacesPerChunk][count_ % kPlacesPerChunk] = place;
+    ++count_;
+}
+
 std::string_view SharedStrings::at(std::uint32_t index) const {
-    const std::uint64_t place = places_[index];
+    const std::uint64_t place = placeOf(index);
     const std::size_t length = place & 0xFFFFF;
     if (length == 0) return {};
     return {blocks_[place >> 40].get() + ((place >> 20) & 0xFFFFF), length};
@@ -82,15 +89,15 @@ void SharedStrings::grow() {
 std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag) {
     const std::size_t slot = slotOf(text, tag);
     if (slots_[slot] != kEmptySlot) return indexOf(slots_[slot]);
-    const auto index = static_cast<std::uint32_t>(places_.size());
-    places_.push_back(store(text));
+    const auto index = static_cast<std::uint32_t>(count_);
+    pushPlace(store(text));
     slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | index;
     return index;
 }
 
 std::uint32_t SharedStrings::add(std::string_view text) {
     // Keep the table at most three quarters full so probe runs stay short.
-    if ((places_.size() + 1) * 4 > slots_.size() * 3) grow();
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
     return addAt(text, hashTag(text));
 }
 
@@ -102,14 +109,15 @@ std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
 }
 
 void SharedStrings::truncate(std::size_t count) {
-    if (count >= places_.size()) return;
-    places_.resize(count);
+    if (count >= count_) return;
+    count_ = count;
+    places_.resize((count_ + kPlacesPerChunk - 1) / kPlacesPerChunk);
     // The characters of the dropped texts stay in their blocks until the table goes.
     const std::size_t slotCount = slots_.size();
     slots_.clear();
     slots_.assign(slotCount, kEmptySlot);
     const std::size_t mask = slotCount - 1;
-    for (std::size_t i = 0; i < places_.size(); ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
         const std::uint32_t tag = hashTag(at(static_cast<std::uint32_t>(i)));
         std::size_t slot = tag & mask;
         while (slots_[slot] != kEmptySlot) slot = (slot + 1) & mask;
@@ -120,7 +128,7 @@ void SharedStrings::truncate(std::size_t count) {
 void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint32_t* indices) {
     for (std::size_t done = 0; done < texts.size(); done += kBatch) {
         const std::span<const std::string_view> part = texts.subspan(done, std::min(kBatch, texts.size() - done));
-        while ((places_.size() + part.size()) * 4 > slots_.size() * 3) grow();
+        while ((count_ + part.size()) * 4 > slots_.size() * 3) grow();
         const std::size_t mask = slots_.size() - 1;
         std::uint32_t tags[kBatch];
         for (std::size_t i = 0; i < part.size(); ++i) {
@@ -139,9 +147,9 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint3
 void SharedStrings::writeXml(XmlOut& out) const {
     out.raw(kXmlDeclaration)
         .raw("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"")
-        .attr("uniqueCount", static_cast<long long>(places_.size()))
+        .attr("uniqueCount", static_cast<long long>(count_))
         .raw('>');
-    for (std::uint32_t i = 0; i < places_.size(); ++i) {
+    for (std::uint32_t i = 0; i < count_; ++i) {
         const std::string_view text = at(i);
         out.raw(needsSpacePreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>")
             .text(text)

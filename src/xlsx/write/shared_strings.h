@@ -22,7 +22,7 @@ public:
     // table's cache misses overlap instead of coming one after the other.
     static constexpr std::size_t kBatch = 32;
     void addBatch(std::span<const std::string_view> texts, std::uint32_t* indices);
-    std::size_t size() const { return places_.size(); }
+    std::size_t size() const { return count_; }
     // The index of a text already added.
     std::optional<std::uint32_t> find(std::string_view text) const;
     // Forgets every text from index `count` on.
@@ -34,6 +34,8 @@ public:
 
 private:
     std::uint64_t store(std::string_view text);
+    void pushPlace(std::uint64_t place);
+    std::uint64_t placeOf(std::uint32_t index) const { return places_[index / kPlacesPerChunk][index % kPlacesPerChunk]; }
     std::uint32_t addAt(std::string_view text, std::uint32_t tag);
     void grow();
     std::size_t slotOf(std::string_view text, std::uint32_t tag) const;
@@ -49,7 +51,11 @@ private:
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = kBlockBytes;
-    std::vector<std::uint64_t> places_;  // see store()
+    // Where each text lies (see store()), in chunks: a growing table never
+    // copies them, nor holds room for twice as many.
+    static constexpr std::size_t kPlacesPerChunk = 1 << 14;
+    std::vector<std::unique_ptr<std::uint64_t[]>> places_;
+    std::size_t count_ = 0;
     std::vector<std::uint64_t> slots_;  // open addressing
 };
 
