@@ -54,9 +54,9 @@ Result<SharedStrings> SharedStrings::parse(ByteSource& source, std::string_view 
         return {};
     });
     if (!status) return status.error();
-    // Held for the whole comparison: the room left by growing goes.
-    table.chars_.shrink_to_fit();
-    table.ends_.shrink_to_fit();
+    // The room left by growing is kept: never written, it takes address space
+    // but no memory, where moving the table into a tight copy would hold both
+    // for a moment.
     return table;
 }
 
