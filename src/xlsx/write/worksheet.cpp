@@ -56,7 +56,58 @@ Worksheet::Row& Worksheet::rowAt(int row) {
     return rowAtIndex(static_cast<std::size_t>(it - rows_.begin()));
 }
 
+Worksheet::Cell& Worksheet::patchAt(int col, int row) {
+    // A changed cell gets its text and then its format: the patch made last is most often the one.
+    if (!patches_.empty() && patches_.back().row == row && patches_.back().cell.col == col)
+        return patches_.back().cell;
+    if (!patches_.empty() && (patches_.back().row > row || (patches_.back().row == row && patches_.back().cell.col > col)))
+        patchesSorted_ = false;
+    patches_.push_back(Patch{row, Cell{col, kKeepText, kKeepStyle}});
+    return patches_.back().cell;
+}
+
+void Worksheet::sortPatches() {
+    if (patchesSorted_) return;
+    // Stable: patches of one cell keep the order they were written in.
+    std::stable_sort(patches_.begin(), patches_.end(), [](const Patch& a, const Patch& b) {
+        return a.row != b.row ? a.row < b.row : a.cell.col < b.cell.col;
+    });
+    patchesSorted_ = true;
+}
+
+std::size_t Worksheet::patchOnlyRows() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < patches_.size(); ++i) {
+        const auto row = static_cast<std::size_t>(patches_[i].row);
+        const bool counted = i > 0 && patches_[i - 1].row == patches_[i].row;
+        count += !counted && (row >= spilledRowNumbers_.size() || !spilledRowNumbers_[row]);
+    }
+    return count;
+}
+
+void Worksheet::applyPatches(Row& row, std::size_t& next) const {
+    for (; next < patches_.size() && patches_[next].row == row.number; ++next) {
+        const Cell& patch = patches_[next].cell;
+        auto it = std::lower_bound(row.cells.begin(), row.cells.end(), patch.col,
+                                   [](const Cell& c, int column) { return c.col < column; });
+        if (it == row.cells.end() || it->col != patch.col) it = row.cells.insert(it, Cell{patch.col, kNoText, 0});
+        if (patch.text != kKeepText) it->text = patch.text;
+        if (patch.style != kKeepStyle) it->style = patch.style;
+    }
+}
+
+bool Worksheet::visitPatchRowsBefore(int number, std::size_t& next, const std::function<bool(Row&)>& visit) const {
+    while (next < patches_.size() && patches_[next].row < number) {
+        Row row{patches_[next].row, -1, {}};
+        applyPatches(row, next);
+        resolveDeferred(row);
+        if (!visit(row)) return false;
+    }
+    return true;
+}
+
 Worksheet::Cell& Worksheet::cellAt(int col, int row) {
+    if (finished(row)) return patchAt(col, row);
     std::vector<Cell>& cells = rowAt(row).cells;
     if (cells.empty() || cells.back().col < col) return cells.emplace_back(Cell{col, kNoText, 0});
     // A format set right after the text lands on the cell just added.
@@ -87,15 +138,15 @@ void Worksheet::setTextNow(int col, int row, std::string_view text) {
 Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_view> texts) {
     if (texts.empty()) return {};
     if (!validPosition(firstCol, row)) return outsideSheet(firstCol, row);
-    std::vector<Cell>& cells = rowAt(row).cells;
-    // Cells that go before or among existing ones take the general path.
-    if (!cells.empty() && cells.back().col >= firstCol) {
+    // Cells of a finished row, or that go before or among existing ones, take the general path.
+    if (finished(row) || (!rowAt(row).cells.empty() && rowAt(row).cells.back().col >= firstCol)) {
         const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
         for (std::size_t i = 0; i < fitting; ++i) setTextNow(firstCol + static_cast<int>(i), row, texts[i]);
         if (fitting < texts.size()) return outsideSheet(firstCol + static_cast<int>(fitting), row);
         return {};
     }
 
+    std::vector<Cell>& cells = rowAt(row).cells;
     const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
     std::string_view views[SharedStrings::kBatch];
     std::uint32_t indices[SharedStrings::kBatch];
@@ -198,14 +249,24 @@ void Worksheet::finishRowsBefore(int row) {
 // A row moved out of memory is written again (a later sheet pair sharing this
 // sheet): every row comes back, and the sheet is held whole from then on.
 void Worksheet::bringBackSpilledRows() {
+    sortPatches();
     std::vector<Row> back;
     back.reserve(spilledRows_ + rows_.size());
-    const Status read = spill_->forEach([&](Row& row) {
-        resolveDeferred(row);
+    const auto keep = [&back](Row& row) {
         back.push_back(row);
         return true;
+    };
+    std::size_t next = 0;
+    const Status read = spill_->forEach([&](Row& row) {
+        visitPatchRowsBefore(row.number, next, keep);
+        applyPatches(row, next);
+        resolveDeferred(row);
+        return keep(row);
     });
     if (!read) spillFailed_ = true;
+    visitPatchRowsBefore(lastSpilledRow_ + 1, next, keep);
+    patches_.clear();
+    spilledRowNumbers_.clear();
     for (Row& row : rows_) back.push_back(std::move(row));
     rows_ = std::move(back);
     lastRow_ = 0;
@@ -219,6 +280,9 @@ void Worksheet::bringBackSpilledRows() {
 
 void Worksheet::spill(Row& row) {
     lastSpilledRow_ = row.number;
+    if (spilledRowNumbers_.size() <= static_cast<std::size_t>(row.number))
+        spilledRowNumbers_.resize(static_cast<std::size_t>(row.number) + 1 + spilledRowNumbers_.size() / 2);
+    spilledRowNumbers_[static_cast<std::size_t>(row.number)] = true;
     // A row of the default height places the note shapes as a row without one does.
     if (row.height >= 0 && row.height != kDefaultRowHeightPoints) spilledHeights_.emplace_back(row.number, row.height);
     if (!row.cells.empty()) {
@@ -237,6 +301,7 @@ void Worksheet::spill(Row& row) {
 
 void Worksheet::endStreaming(std::span<const int> deferredStyles) {
     streaming_ = false;
+    sortPatches();
     deferredStyles_.assign(deferredStyles.begin(), deferredStyles.end());
     if (pendingEmptyText_) emptyText_ = strings_.add("");
     for (Row& row : rows_) resolveDeferred(row);
@@ -256,12 +321,19 @@ Status Worksheet::forEachRow(const std::function<bool(const Row&)>& visit) const
     if (spillFailed_) return makeError(messages::scratchFileFailed());
     bool stopped = false;
     if (spill_) {
-        Status read = spill_->forEach([&](Row& row) {
-            resolveDeferred(row);
+        std::size_t next = 0;
+        const auto visitRow = [&](Row& row) {
             stopped = !visit(row);
             return !stopped;
+        };
+        Status read = spill_->forEach([&](Row& row) {
+            if (!visitPatchRowsBefore(row.number, next, visitRow)) return false;
+            applyPatches(row, next);
+            resolveDeferred(row);
+            return visitRow(row);
         });
         if (!read) return read;
+        if (!stopped) visitPatchRowsBefore(lastSpilledRow_ + 1, next, visitRow);
     }
     for (const Row& row : rows_) {
         if (stopped) break;
@@ -272,6 +344,17 @@ Status Worksheet::forEachRow(const std::function<bool(const Row&)>& visit) const
 
 std::optional<CellRange> Worksheet::usedRange() const {
     std::optional<CellRange> used = spilledRange_;
+    for (const Patch& patch : patches_) {
+        const CellRange cell{{patch.cell.col, patch.row}, {patch.cell.col, patch.row}};
+        if (!used) {
+            used = cell;
+            continue;
+        }
+        used->first.col = std::min(used->first.col, cell.first.col);
+        used->last.col = std::max(used->last.col, cell.last.col);
+        used->first.row = std::min(used->first.row, cell.first.row);
+        used->last.row = std::max(used->last.row, cell.last.row);
+    }
     for (const auto& row : rows_) {
         if (row.cells.empty()) continue;
         if (!used) {

@@ -59,6 +59,8 @@ public:
     Status addComment(int col, int row, const Comment& comment) override;
 
     void beginStreaming() override;
+    // Finished rows go to a scratch file. A cell of a finished row written later
+    // is kept aside as a patch and laid over its row when the row comes back.
     void finishRowsBefore(int row) override;
     void endStreaming(std::span<const int> deferredStyles) override;
     // Finished rows stay in memory instead of going to a scratch file.
@@ -67,7 +69,7 @@ public:
     // Every row in order, those moved out of memory first. A scratch file that
     // fails is the error; false from `visit` stops early.
     Status forEachRow(const std::function<bool(const Row&)>& visit) const;
-    std::size_t rowCount() const { return spilledRows_ + rows_.size(); }
+    std::size_t rowCount() const { return spilledRows_ + patchOnlyRows() + rows_.size(); }
     // The cells written, from the leftmost column and first row to the rightmost
     // column and last row; nothing when no cell was written.
     std::optional<CellRange> usedRange() const;
@@ -86,6 +88,14 @@ public:
 
 private:
     Cell& cellAt(int col, int row);
+    bool finished(int row) const { return streaming_ && spilledRows_ > 0 && row <= lastSpilledRow_; }
+    Cell& patchAt(int col, int row);
+    void sortPatches();
+    std::size_t patchOnlyRows() const;
+    // Lays the patches of `row` (a row that came back) over it; `next` is the first patch not laid yet.
+    void applyPatches(Row& row, std::size_t& next) const;
+    // Patch rows before `number` that no spilled row holds, each visited as a row of its own.
+    bool visitPatchRowsBefore(int number, std::size_t& next, const std::function<bool(Row&)>& visit) const;
     void setTextNow(int col, int row, std::string_view text);
     void spill(Row& row);
     void bringBackSpilledRows();
@@ -117,6 +127,19 @@ private:
     bool spillFailed_ = false;  // rows could not be brought back
     std::optional<CellRange> spilledRange_;
     std::vector<std::pair<int, double>> spilledHeights_;
+    std::vector<bool> spilledRowNumbers_;  // by row number: in the scratch file
+
+    // A cell of a finished row written later; kKeepText and kKeepStyle leave its
+    // text or format as the row has them. Kept in the order written until the
+    // rows come back, then in sheet order.
+    static constexpr std::uint32_t kKeepText = 0xfffffffdu;
+    static constexpr std::int32_t kKeepStyle = -1;
+    struct Patch {
+        std::int32_t row;
+        Cell cell;
+    };
+    std::vector<Patch> patches_;
+    bool patchesSorted_ = true;
 };
 
 }  // namespace sw::xlsx::writer

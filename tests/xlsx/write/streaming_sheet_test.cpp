@@ -95,6 +95,42 @@ TEST(StreamingSheet, RowsWrittenAgainAfterLeavingMemoryComeBackFirst) {
     EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
 }
 
+TEST(StreamingSheet, CellsWrittenToFinishedRowsAreLaidOverThemAsIfWrittenInPlace) {
+    // A comparison that copies the sheet first and marks its changes afterwards.
+    ScratchDir dir("streaming-patched");
+    Style italic;
+    italic.font.italic = true;
+    const auto mark = [](WorksheetWriter& s, int italicId, int formatId) {
+        (void)s.setText(3, 40, "geändert");  // an existing cell, then its format
+        (void)s.setStyle(3, 40, italicId);
+        (void)s.setStyle(6, 41, italicId);  // after the row's cells
+        (void)s.setText(2, 22, "");         // among them: the empty text
+        (void)s.setText(5, 33, "行 33");    // a row never written (every 11th)
+        (void)s.setStyle(2, 33, italicId);  // before that cell, in the same row
+        (void)s.setText(1, 2, "zurück");    // back up the sheet
+        (void)s.setStyle(9, 4400, formatId);  // widens the sheet
+        (void)s.setStyle(3, 40, formatId);  // the first cell again, later
+        (void)s.setText(1, 5000, "noch im Speicher");
+    };
+    WorkbookWriter whole;
+    writeRows(whole, *whole.sheet("Sheet1"), 5000, [](int) {});
+    mark(*whole.sheet("Sheet1"), *whole.createStyle(italic), 0);
+    // Once streaming ends, a write brings the rows back, patches laid over them.
+    (void)whole.sheet("Sheet1")->setText(2, 41, "danach");
+    const auto expected = savedParts(whole, dir.file("whole.xlsx"));
+
+    WorkbookWriter streamed;
+    WorksheetWriter& s = *streamed.sheet("Sheet1");
+    s.beginStreaming();
+    writeRows(streamed, s, 5000, [&](int r) {
+        if (r % 500 == 0) s.finishRowsBefore(r - 3);
+    });
+    mark(s, *streamed.createStyle(italic), 0);
+    s.endStreaming({});
+    (void)s.setText(2, 41, "danach");
+    EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
+}
+
 TEST(StreamingSheet, DeferredFormatsAndAnEmptyTextSettleAsIfWrittenLast) {
     ScratchDir dir("streaming-deferred");
     Style italic;
