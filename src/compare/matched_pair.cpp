@@ -134,7 +134,7 @@ struct Digests {
 };
 
 StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, const GridOptions& options,
-                       Digests& digests, ReadProgress& progress) {
+                       Digests& digests, NewSheetCopy& copy, ReadProgress& progress) {
     std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
     std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
     if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
@@ -151,7 +151,10 @@ StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
             else return readingFailed(oldSheet, newSheet, true);
         }
         if (!newEnded) {
-            if (const SheetWindow* window = newSheet.next()) digests.newRows->take(*window);
+            if (const SheetWindow* window = newSheet.next()) {
+                digests.newRows->take(*window);
+                copy.take(*window);
+            }
             else if (newSheet.status()) newEnded = true;
             else return readingFailed(oldSheet, newSheet, false);
         }
@@ -160,28 +163,22 @@ StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
     return {};
 }
 
-// The second walk: the new sheet's windows from their scratch file, each copied
-// into the output sheet and walked, the old rows taken from `oldFeed`.
+// The second walk: the new sheet's windows from their scratch file, each
+// walked, the old rows taken from `oldFeed`. The output sheet holds the copy
+// made while reading: the walk marks the changes on it.
 StreamOutcome walkNewSheet(SheetDigest& newRows, SpilledRowFeed& oldFeed, RowWalk& walk, SheetDiff& diff,
-                           xlsx::WorksheetWriter& out, StyleCarrier* styles, const ReadProgress& progress) {
-    HeightCopy heights;
-    std::vector<std::string_view> texts;
+                           const ReadProgress& progress) {
     int row = 1;
     bool stopped = false;
     const auto walkWindow = [&](const SheetWindow& window) {
         diff.readFormatsFrom(window.data);
-        if (styles != nullptr) heights.take(window.data, out);
         const int until = endOf(window);
-        copyRows(window.data, row, until, out, styles, texts);
         oldFeed.forget();
         walk.walkBefore(until - 1, [&](std::int32_t newRow) { return rowAt(window.data, newRow + 1); });
         row = std::max(row, until);
-        const bool heightsPending = styles != nullptr && window.endRow != 0;
-        out.finishRowsBefore(heightsPending ? std::min(row, heights.settledBefore()) : row);
         if (window.endRow == 0) {
             oldFeed.forget();
             walk.finish();
-            if (styles != nullptr) copySheetWide(window.data, out);
         }
         stopped = !progress.reportSecondWalk(std::uint64_t(row - 1), newRows.rows().size());
         return !stopped && !oldFeed.failed();
@@ -277,7 +274,9 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
                                      StyleCarrier* styles, ReadProgress& progress, const LogSink& log) {
     const StreamOutcome readWhole{StreamEnd::NotWindowable, {}};
     Digests digests;
-    if (StreamOutcome read = readBoth(oldSheet, newSheet, options, digests, progress); read.end != StreamEnd::Done)
+    NewSheetCopy copy(out, styles);
+    if (StreamOutcome read = readBoth(oldSheet, newSheet, options, digests, copy, progress);
+        read.end != StreamEnd::Done)
         return read;
     SheetDigest& oldRows = *digests.oldRows;
     SheetDigest& newRows = *digests.newRows;
@@ -330,7 +329,7 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         walk = std::make_unique<PositionalWalk>(oldRows.rowCount(), newRows.rowCount(), oldRowAt, diff);
     }
     if (check.failed()) return readWhole;
-    return walkNewSheet(newRows, oldFeed, *walk, diff, out, styles, progress);
+    return walkNewSheet(newRows, oldFeed, *walk, diff, progress);
 }
 
 }  // namespace sw

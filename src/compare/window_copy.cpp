@@ -31,6 +31,17 @@ void copySheetWide(const SheetData& last, xlsx::WorksheetWriter& out) {
         if (const auto range = xlsx::parseRangeReference(ref)) (void)out.merge(*range);
 }
 
+void NewSheetCopy::take(const SheetWindow& window) {
+    if (styles_ != nullptr) heights_.take(window.data, out_);
+    const int until = endOf(window);
+    copyRows(window.data, row_, until, out_, styles_, texts_);
+    row_ = std::max(row_, until);
+    // Rows after the sheet's last text wait for their heights until its last window shows none come.
+    const bool heightsPending = styles_ != nullptr && window.endRow != 0;
+    out_.finishRowsBefore(heightsPending ? std::min(row_, heights_.settledBefore()) : row_);
+    if (window.endRow == 0 && styles_ != nullptr) copySheetWide(window.data, out_);
+}
+
 xlsx::TextGrid::Row rowAt(const SheetData& window, int row) {
     const auto index = static_cast<std::size_t>(row - window.firstRow);
     return row >= window.firstRow && index < window.rows.size() ? window.rows[index] : xlsx::TextGrid::Row();

@@ -51,6 +51,21 @@ void copyRows(const xlsx::SheetData& window, int from, int to, xlsx::WorksheetWr
 // last one used, and the merged ranges; both are known once the sheet is read.
 void copySheetWide(const xlsx::SheetData& last, xlsx::WorksheetWriter& out);
 
+// The new sheet copied into the output sheet window by window, each window
+// in full as it is read; rows are finished once their heights are settled.
+class NewSheetCopy {
+public:
+    NewSheetCopy(xlsx::WorksheetWriter& out, StyleCarrier* styles) : out_(out), styles_(styles) {}
+    void take(const xlsx::SheetWindow& window);
+
+private:
+    xlsx::WorksheetWriter& out_;
+    StyleCarrier* styles_;
+    HeightCopy heights_;
+    std::vector<std::string_view> texts_;
+    int row_ = 1;  // the first row not copied yet
+};
+
 // Row `row` (from 1) of the window, an empty row where it holds none.
 xlsx::TextGrid::Row rowAt(const xlsx::SheetData& window, int row);
 
