@@ -66,7 +66,7 @@ Worksheet::Cell& Worksheet::patchAt(int col, int row) {
     return patches_.back().cell;
 }
 
-void Worksheet::sortPatches() {
+void Worksheet::sortPatches() const {
     if (patchesSorted_) return;
     // Stable: patches of one cell keep the order they were written in.
     std::stable_sort(patches_.begin(), patches_.end(), [](const Patch& a, const Patch& b) {
@@ -76,6 +76,7 @@ void Worksheet::sortPatches() {
 }
 
 std::size_t Worksheet::patchOnlyRows() const {
+    sortPatches();
     std::size_t count = 0;
     for (std::size_t i = 0; i < patches_.size(); ++i) {
         const auto row = static_cast<std::size_t>(patches_[i].row);
@@ -301,7 +302,6 @@ void Worksheet::spill(Row& row) {
 
 void Worksheet::endStreaming(std::span<const int> deferredStyles) {
     streaming_ = false;
-    sortPatches();
     deferredStyles_.assign(deferredStyles.begin(), deferredStyles.end());
     if (pendingEmptyText_) emptyText_ = strings_.add("");
     for (Row& row : rows_) resolveDeferred(row);
@@ -321,6 +321,7 @@ Status Worksheet::forEachRow(const std::function<bool(const Row&)>& visit) const
     if (spillFailed_) return makeError(messages::scratchFileFailed());
     bool stopped = false;
     if (spill_) {
+        sortPatches();
         std::size_t next = 0;
         const auto visitRow = [&](Row& row) {
             stopped = !visit(row);

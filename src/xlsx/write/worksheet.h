@@ -90,7 +90,7 @@ private:
     Cell& cellAt(int col, int row);
     bool finished(int row) const { return streaming_ && spilledRows_ > 0 && row <= lastSpilledRow_; }
     Cell& patchAt(int col, int row);
-    void sortPatches();
+    void sortPatches() const;
     std::size_t patchOnlyRows() const;
     // Lays the patches of `row` (a row that came back) over it; `next` is the first patch not laid yet.
     void applyPatches(Row& row, std::size_t& next) const;
@@ -131,15 +131,15 @@ private:
 
     // A cell of a finished row written later; kKeepText and kKeepStyle leave its
     // text or format as the row has them. Kept in the order written until the
-    // rows come back, then in sheet order.
+    // rows come back, then in sheet order (sorted when first read).
     static constexpr std::uint32_t kKeepText = 0xfffffffdu;
     static constexpr std::int32_t kKeepStyle = -1;
     struct Patch {
         std::int32_t row;
         Cell cell;
     };
-    std::vector<Patch> patches_;
-    bool patchesSorted_ = true;
+    mutable std::vector<Patch> patches_;
+    mutable bool patchesSorted_ = true;
 };
 
 }  // namespace sw::xlsx::writer
