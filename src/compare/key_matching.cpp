@@ -74,24 +74,26 @@ struct KeyOf {
 // new row holding it. Open addressing on the keys' hashes, checked on the texts.
 class KeyTable {
 public:
+    // A slot is taken once an old or a new row names it.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         std::int32_t oldFirst = kNoRow;  // then next_[oldFirst] ...
         std::int32_t cursor = kNoRow;    // the first old row not yet paired
         std::int32_t newFirst = kNoRow;
-        bool used = false;
+        bool taken() const { return oldFirst != kNoRow || newFirst != kNoRow; }
     };
 
-    KeyTable(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key, std::size_t keys)
+    // `rows` (old and new together) bounds the number of keys; most keys are in
+    // both sheets, so the table starts at room for half of them and grows when it must.
+    KeyTable(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key, std::size_t rows)
         : oldRows_(oldRows), newRows_(newRows), key_(key),
-          slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * keys))), next_(oldRows.size(), kNoRow) {}
+          slots_(std::bit_ceil(std::max<std::size_t>(16, rows * 2 / 3))), next_(oldRows.size(), kNoRow) {}
 
     // Old rows are added from the bottom up, so each chain ends in old order.
     // False when the key was there already.
     bool addOld(std::int32_t row) {
         Slot& slot = find(KeyOf{oldRows_[std::size_t(row)], key_.oldCols});
-        const bool fresh = !slot.used;
-        slot.used = true;
+        const bool fresh = !slot.taken();
         next_[std::size_t(row)] = slot.oldFirst;
         slot.oldFirst = slot.cursor = row;
         return fresh;
@@ -101,7 +103,6 @@ public:
     // `repeated` is set when the key was seen in the new sheet before.
     std::int32_t pairNew(std::int32_t row, bool& repeated) {
         Slot& slot = find(KeyOf{newRows_[std::size_t(row)], key_.newCols});
-        slot.used = true;
         if (slot.newFirst == kNoRow) slot.newFirst = row;
         else repeated = true;
         const std::int32_t old = slot.cursor;
@@ -110,16 +111,32 @@ public:
     }
 
 private:
+    // The key's slot; a free one (about to be taken) when the key is new.
     Slot& find(const KeyOf& key) {
-        const std::uint64_t hash = key.hash();
+        if ((taken_ + 1) * 4 > slots_.size() * 3) grow();
+        const std::uint64_t wide = key.hash();
+        const auto hash = static_cast<std::uint32_t>(wide ^ (wide >> 32));
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
-            if (!slot.used) {
+            if (!slot.taken()) {
                 slot.hash = hash;
+                ++taken_;
                 return slot;
             }
             if (slot.hash == hash && key == holder(slot)) return slot;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.taken()) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].taken()) i = (i + 1) & mask;
+            slots_[i] = slot;
         }
     }
 
@@ -132,6 +149,7 @@ private:
     const TextGrid& newRows_;
     const KeyColumns& key_;
     std::vector<Slot> slots_;
+    std::size_t taken_ = 0;
     std::vector<std::int32_t> next_;
 };
 

@@ -20,8 +20,7 @@ LogText& LogText::operator+=(std::string_view text) {
 
 void LogText::moveToDisk() {
     if (!file_) file_ = platform::openScratchFile();
-    if (!file_ || std::fseek(file_.get(), 0, SEEK_END) != 0 ||
-        std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size() ||
+    if (!file_ || !platform::appendScratch(file_.get(), memory_.data(), memory_.size()) ||
         std::fflush(file_.get()) != 0) {
         // What the file holds up to onDisk_ is sound; the rest stays here.
         mayUseDisk_ = false;

@@ -104,8 +104,8 @@ public:
             rows_->append(row);
         }
     }
-    // One for each row when asked for.
-    const std::vector<std::uint64_t>& keys() const { return keys_; }
+    // One for each row when asked for; taken once.
+    std::vector<std::uint64_t> takeKeys() { return std::move(keys_); }
     SpilledRows& rows() { return *rows_; }
     std::int32_t rowCount() const { return std::int32_t(rows_->size()); }
     SpilledWindows* windows() { return windows_.get(); }
@@ -321,8 +321,9 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         }
         walk = std::make_unique<KeyedWalk>(match, oldRowAt, diff);
     } else if (options.alignRows) {
-        const std::vector<std::uint64_t> oldKeys = mapped ? check.keysOf(true, nullptr) : oldRows.keys();
-        const std::vector<std::uint64_t> newKeys = mapped ? check.keysOf(false, nullptr) : newRows.keys();
+        // The keys go once the rows are aligned.
+        const std::vector<std::uint64_t> oldKeys = mapped ? check.keysOf(true, nullptr) : oldRows.takeKeys();
+        const std::vector<std::uint64_t> newKeys = mapped ? check.keysOf(false, nullptr) : newRows.takeKeys();
         alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return check.similar(o, n); });
         walk = std::make_unique<AlignedWalk>(alignment, oldRowAt, diff, log);
     } else {

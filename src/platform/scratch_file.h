@@ -22,4 +22,8 @@ ScratchFile openScratchFile();
 // Writing on afterwards needs a seek to the end first.
 bool readScratchAt(std::FILE* file, std::uint64_t offset, void* into, std::size_t size);
 
+// Writes `size` bytes at the end of the file (beyond 2 GiB too), wherever a read
+// left it; false when they cannot all be written.
+bool appendScratch(std::FILE* file, const void* data, std::size_t size);
+
 }  // namespace sw::platform

@@ -25,4 +25,8 @@ bool readScratchAt(std::FILE* file, std::uint64_t offset, void* into, std::size_
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(into, 1, size, file) == size;
 }
 
+bool appendScratch(std::FILE* file, const void* data, std::size_t size) {
+    return fseeko(file, 0, SEEK_END) == 0 && std::fwrite(data, 1, size, file) == size;
+}
+
 }  // namespace sw::platform

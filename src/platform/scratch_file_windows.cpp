@@ -34,4 +34,8 @@ bool readScratchAt(std::FILE* file, std::uint64_t offset, void* into, std::size_
     return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0 && std::fread(into, 1, size, file) == size;
 }
 
+bool appendScratch(std::FILE* file, const void* data, std::size_t size) {
+    return _fseeki64(file, 0, SEEK_END) == 0 && std::fwrite(data, 1, size, file) == size;
+}
+
 }  // namespace sw::platform

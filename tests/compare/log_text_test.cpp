@@ -47,6 +47,9 @@ TEST_P(LogTextStorage, KeepsEveryByteInOrder) {
     ASSERT_TRUE(all.append(logOf(second, GetParam())));
     all += '\n';
     EXPECT_TRUE(all.str() == "\n=== 表一 ===\n" + first + second + "\n");
+    // Appending goes on at the end after a reading.
+    all += std::string_view(first).substr(0, 5 << 20);
+    EXPECT_TRUE(all.str() == "\n=== 表一 ===\n" + first + second + "\n" + first.substr(0, 5 << 20));
 }
 
 TEST_P(LogTextStorage, WritesTheSameBytesToATextFile) {
