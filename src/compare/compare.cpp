@@ -17,6 +17,7 @@
 #include "compare/streamed_pair.h"
 #include "compare/text_file.h"
 #include "xlsx/crypto/protected_workbook.h"
+#include "xlsx/read/shared_strings.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/write/workbook_writer.h"
 
@@ -327,6 +328,17 @@ Status keepFinishedPairs(const CompareInputs& in, const LogSink& log, const Comp
     return stopped(*in.control, std::move(report));
 }
 
+// A workbook's shared strings as texts the diff workbook may point at.
+class SharedStringTable final : public xlsx::TextTable {
+public:
+    explicit SharedStringTable(const xlsx::SharedStrings& strings) : strings_(strings) {}
+    std::size_t size() const override { return strings_.size(); }
+    std::string_view at(std::uint32_t index) const override { return strings_.at(index); }
+
+private:
+    const xlsx::SharedStrings& strings_;
+};
+
 }  // namespace
 
 Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
@@ -345,6 +357,10 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     WorkbookWriter diff;
     // An encrypted diff workbook never has its rows in a scratch file on disk.
     if (in.protectsOutput()) diff.keepRowsInMemory();
+    // The new sheets' texts that are the new workbook's shared strings are written
+    // as references to them, not copied: the new workbook stays open until the save.
+    const SharedStringTable newTexts(newBook->sharedStrings());
+    diff.borrowTexts(newTexts);
     const Result<xlsx::Fill> fill = highlightFill(in.highlightClr);
     if (!fill) return fail(log, "创建样式失败: " + fill.message());
     xlsx::Style highlight;
@@ -360,10 +376,9 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
         if (in.control != nullptr) in.control->beginPair(i + 1, pairCount, pair.DisplayName);
         comparison.comparePair(pair);
     }
-    // Nothing reads the inputs once the pairs are done: their shared strings and
-    // formats leave memory before the diff workbook is saved.
+    // Nothing reads the old workbook once the pairs are done: its shared strings
+    // and formats leave memory before the diff workbook is saved.
     oldBook.reset();
-    newBook.reset();
     if (comparison.cancelled()) return keepFinishedPairs(in, log, comparison, diff);
     log("\n\n --------- 总差异数：" + std::to_string(comparison.totalDiffCount()) + " -------- \n");
     return saveOutputs(in, log, comparison, diff, true);

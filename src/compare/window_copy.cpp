@@ -1,6 +1,7 @@
 #include "compare/window_copy.h"
 
 #include <algorithm>
+#include <span>
 
 #include "xlsx/base/cellref.h"
 
@@ -12,9 +13,15 @@ using xlsx::SheetWindow;
 void copyRows(const SheetData& window, int from, int to, xlsx::WorksheetWriter& out, StyleCarrier* styles,
               std::vector<std::string_view>& texts) {
     const int end = std::min(to, window.firstRow + static_cast<int>(window.rows.size()));
+    const std::span<const std::uint32_t> sources(window.sharedStringOfEntry);
     for (int row = from; row < end; ++row) {
-        window.rows[static_cast<std::size_t>(row - window.firstRow)].viewsInto(texts);
-        (void)out.setTexts(1, row, texts);
+        const xlsx::TextGrid::Row gridRow = window.rows[static_cast<std::size_t>(row - window.firstRow)];
+        gridRow.viewsInto(texts);
+        // Texts that are the new workbook's shared strings are not copied into the diff's.
+        if (sources.size() == window.rows.entryCount())
+            (void)out.setTexts(1, row, texts, sources.subspan(gridRow.firstEntry(), texts.size()));
+        else
+            (void)out.setTexts(1, row, texts);
         if (styles == nullptr) continue;
         for (int col = 1; col <= static_cast<int>(texts.size()); ++col)
             if (const int styleId = styles->plain(window.styleIdAt(col, row), window.isNumberUnderTextSection(col, row));

@@ -58,6 +58,8 @@ public:
 
         std::size_t size() const { return last_ - first_; }
         bool empty() const { return last_ == first_; }
+        // The grid's entry number of the row's first text.
+        std::size_t firstEntry() const { return first_; }
         std::string_view operator[](std::size_t col) const { return grid_->entry(first_ + col); }
         Iterator begin() const { return Iterator(grid_, first_); }
         Iterator end() const { return Iterator(grid_, last_); }

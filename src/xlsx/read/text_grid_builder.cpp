@@ -2,12 +2,13 @@
 
 namespace sw::xlsx {
 
-bool TextGridBuilder::place(std::size_t row, std::size_t col, std::string_view text) {
+bool TextGridBuilder::place(std::size_t row, std::size_t col, std::string_view text, std::uint32_t source) {
     if (nestedMode_) return placeNested(row, col, text);
     // The usual case: the next cell of the row being read.
     if (row + 1 == grid_.size() && col == lastRowLength_) {
         if (!count(1)) return false;
         grid_.addEntry(text);
+        if (keepingSources_) sources_.push_back(source);
         ++lastRowLength_;
         return true;
     }
@@ -23,6 +24,10 @@ bool TextGridBuilder::place(std::size_t row, std::size_t col, std::string_view t
     if (!count(col + 1 - lastRowLength_)) return false;
     if (col > lastRowLength_) grid_.addEmptyEntries(col - lastRowLength_);
     grid_.addEntry(text);
+    if (keepingSources_) {
+        sources_.insert(sources_.end(), col - lastRowLength_, kNoSource);
+        sources_.push_back(source);
+    }
     lastRowLength_ = col + 1;
     return true;
 }
@@ -42,6 +47,8 @@ bool TextGridBuilder::placeNested(std::size_t row, std::size_t col, std::string_
 }
 
 void TextGridBuilder::unflatten() {
+    keepingSources_ = false;
+    sources_.clear();
     nested_.reserve(grid_.size());
     for (const TextGrid::Row row : grid_) nested_.emplace_back(row.begin(), row.end());
     grid_ = TextGrid();

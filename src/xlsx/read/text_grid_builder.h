@@ -21,8 +21,16 @@ public:
 
     // Row and column are 0-based. False, placing nothing, when the grid would
     // hold more than maxEntries entries, empty rows and entries counted.
-    bool place(std::size_t row, std::size_t col, std::string_view text);
+    bool place(std::size_t row, std::size_t col, std::string_view text, std::uint32_t source = kNoSource);
     TextGrid finish();
+
+    // From now on each entry's `source` (a number the caller gives, kNoSource
+    // by default and for empty entries) is kept beside it while the texts come
+    // in order; takeSources() gives them, one per entry of the finished grid,
+    // or none once a text came out of order.
+    static constexpr std::uint32_t kNoSource = 0xffffffffu;
+    void keepSources() { keepingSources_ = true; }
+    std::vector<std::uint32_t> takeSources() { return std::move(sources_); }
     // Entries counted so far, empty rows and entries included.
     std::uint64_t entries() const { return entries_; }
     // Rows up to the last one holding a text.
@@ -40,6 +48,8 @@ private:
     std::size_t lastRowLength_ = 0;  // entries of the grid's last row
     std::vector<std::vector<std::string>> nested_;
     bool nestedMode_ = false;
+    bool keepingSources_ = false;
+    std::vector<std::uint32_t> sources_;
     std::uint64_t entries_ = 0;
     std::uint64_t maxEntries_;
 };

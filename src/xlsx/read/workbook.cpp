@@ -164,6 +164,8 @@ Result<std::unique_ptr<SheetStream>> Workbook::streamSheet(std::string_view name
     return SheetStream::start(std::move(*source), sheet->partPath, impl_->rendering(), impl_->limits);
 }
 
+const SharedStrings& Workbook::sharedStrings() const { return impl_->sharedStrings; }
+
 const Style* Workbook::style(int id) const {
     if (id < 0 || static_cast<std::size_t>(id) >= impl_->styles.cellFormats.size()) return nullptr;
     return &impl_->styles.cellFormats[static_cast<std::size_t>(id)];

@@ -32,6 +32,12 @@ class SheetData {
 public:
     TextGrid rows;
     int firstRow = 1;
+    // A window read with its cells in order: for each entry of `rows`, the
+    // index of its text in the workbook's shared strings, kNoSharedString where
+    // the text is not one of them. Empty when not known (a sheet read whole,
+    // cells out of order).
+    static constexpr std::uint32_t kNoSharedString = 0xffffffffu;
+    std::vector<std::uint32_t> sharedStringOfEntry;
 
     // The id of the format that applies to a cell: its own, else its row's,
     // else its column's, else 0.
@@ -79,6 +85,8 @@ public:
     std::vector<std::string> merged_;
 };
 
+class SharedStrings;
+
 class Workbook {
 public:
     // Opens the package at a UTF-8 path and reads its workbook part, relationships,
@@ -106,6 +114,9 @@ public:
 
     // The description of a format id; nullptr when the id does not exist.
     const Style* style(int id) const;
+
+    // The workbook's shared strings, as the shared-string indices of a window's entries count them.
+    const SharedStrings& sharedStrings() const;
     int styleCount() const;
 
     const ColorPalette& palette() const;

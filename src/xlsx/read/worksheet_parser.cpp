@@ -109,6 +109,7 @@ public:
 
     SheetData take() {
         sheet_.rows = grid_.finish();
+        sheet_.sharedStringOfEntry = grid_.takeSources();
         return std::move(sheet_);
     }
 
@@ -117,6 +118,7 @@ public:
     void handInWindows(std::size_t rows, const SheetWindowSink& sink) {
         windowRows_ = rows;
         sink_ = &sink;
+        grid_.keepSources();
     }
     // The sheet cannot be read in windows: its rows or cells go back before a
     // window already handed on, or its column or row defaults come after one.
@@ -285,8 +287,7 @@ private:
             const std::size_t count = rendering_.sharedStrings ? rendering_.sharedStrings->size() : 0;
             if (res.ec != std::errc() || res.ptr != index.data() + index.size() || i >= count)
                 return makeError(messages::badSharedString(partName_, cellReference(col_, row_), index, count));
-            shown = rendering_.sharedStrings->at(i);
-            break;
+            return place(rendering_.sharedStrings->at(i), static_cast<std::uint32_t>(i));
         }
         case CellType::InlineString:
             if (sawInline_) {
@@ -361,9 +362,11 @@ private:
         return (*rendering_.formats)[static_cast<std::size_t>(format)].format(value, rendering_.date1904);
     }
 
-    Status place(std::string_view text) {
+    // `sharedString`: the text's index in the shared strings, when it is one of them.
+    Status place(std::string_view text, std::uint32_t sharedString = SheetData::kNoSharedString) {
         if (text.empty() && !hasFormula_) return {};
-        if (!grid_.place(static_cast<std::size_t>(row_ - sheet_.firstRow), static_cast<std::size_t>(col_ - 1), text))
+        if (!grid_.place(static_cast<std::size_t>(row_ - sheet_.firstRow), static_cast<std::size_t>(col_ - 1), text,
+                         sharedString))
             return tooLarge();
         return {};
     }
@@ -429,6 +432,7 @@ private:
         // The rows after the window's last text count as a whole read counts them.
         counted_ += grid_.entries() + (static_cast<std::uint64_t>(row - sheet_.firstRow) - gridRows);
         data.rows = grid_.finish();
+        data.sharedStringOfEntry = grid_.takeSources();
         data.cellStyles = std::move(sheet_.cellStyles);
         data.rowStyles = std::move(sheet_.rowStyles);
         data.rowHeights = std::move(sheet_.rowHeights);
@@ -446,6 +450,7 @@ private:
         sheet_.firstRow = row;
         const std::uint64_t limit = limits_.maxGridEntries;
         grid_ = TextGridBuilder(counted_ < limit ? limit - counted_ : 0);
+        grid_.keepSources();
         handedOn_ = true;
         if (!(*sink_)(std::move(window))) return makeError(messages::readingStopped(partName_));
         return {};

@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "xlsx/write/workbook_writer.h"
 #include "xlsx/write/xml_out.h"
 
 namespace sw::xlsx::writer {
@@ -36,6 +37,7 @@ void SharedStrings::pushPlace(std::uint64_t place) {
 
 std::string_view SharedStrings::at(std::uint32_t index) const {
     const std::uint64_t place = placeOf(index);
+    if (place & kBorrowedPlace) return borrowed_->at(static_cast<std::uint32_t>(place));
     const std::size_t length = place & 0xFFFFF;
     if (length == 0) return {};
     return {blocks_[place >> 40].get() + ((place >> 20) & 0xFFFFF), length};
@@ -86,11 +88,11 @@ void SharedStrings::grow() {
     }
 }
 
-std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag) {
+std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag, std::uint32_t source) {
     const std::size_t slot = slotOf(text, tag);
     if (slots_[slot] != kEmptySlot) return indexOf(slots_[slot]);
     const auto index = static_cast<std::uint32_t>(count_);
-    pushPlace(store(text));
+    pushPlace(source != kNoSource ? kBorrowedPlace | source : store(text));
     slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | index;
     return index;
 }
@@ -110,6 +112,8 @@ std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
 
 void SharedStrings::truncate(std::size_t count) {
     if (count >= count_) return;
+    for (std::uint32_t& index : indexOfSource_)
+        if (index != kNoSource && index >= count) index = kNoSource;
     count_ = count;
     places_.resize((count_ + kPlacesPerChunk - 1) / kPlacesPerChunk);
     // The characters of the dropped texts stay in their blocks until the table goes.
@@ -126,21 +130,45 @@ void SharedStrings::truncate(std::size_t count) {
 }
 
 void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint32_t* indices) {
+    addBatch(texts, nullptr, indices);
+}
+
+void SharedStrings::addBatch(std::span<const std::string_view> texts, const std::uint32_t* sources,
+                             std::uint32_t* indices) {
+    if (borrowed_ == nullptr) sources = nullptr;
+    if (sources != nullptr && indexOfSource_.empty()) indexOfSource_.assign(borrowed_->size(), kNoSource);
+    const auto sourceOf = [&](std::size_t i) {
+        return sources != nullptr && sources[i] < indexOfSource_.size() ? sources[i] : kNoSource;
+    };
     for (std::size_t done = 0; done < texts.size(); done += kBatch) {
         const std::span<const std::string_view> part = texts.subspan(done, std::min(kBatch, texts.size() - done));
         while ((count_ + part.size()) * 4 > slots_.size() * 3) grow();
         const std::size_t mask = slots_.size() - 1;
         std::uint32_t tags[kBatch];
+        bool known[kBatch];
         for (std::size_t i = 0; i < part.size(); ++i) {
+            // A borrowed text seen before needs no lookup.
+            const std::uint32_t source = sourceOf(done + i);
+            known[i] = source != kNoSource && indexOfSource_[source] != kNoSource;
+            if (known[i]) {
+                indices[done + i] = indexOfSource_[source];
+                continue;
+            }
             tags[i] = hashTag(part[i]);
             prefetch(&slots_[tags[i] & mask]);
         }
         // A text seen before is compared with the stored one: fetch that too.
         for (std::size_t i = 0; i < part.size(); ++i) {
+            if (known[i]) continue;
             const std::uint64_t entry = slots_[tags[i] & mask];
             if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(at(indexOf(entry)).data());
         }
-        for (std::size_t i = 0; i < part.size(); ++i) indices[done + i] = addAt(part[i], tags[i]);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (known[i]) continue;
+            const std::uint32_t source = sourceOf(done + i);
+            indices[done + i] = addAt(part[i], tags[i], source);
+            if (source != kNoSource) indexOfSource_[source] = indices[done + i];
+        }
     }
 }
 

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace sw::xlsx {
+class TextTable;
+}
+
 namespace sw::xlsx::writer {
 
 class XmlOut;
@@ -22,6 +26,13 @@ public:
     // table's cache misses overlap instead of coming one after the other.
     static constexpr std::size_t kBatch = 32;
     void addBatch(std::span<const std::string_view> texts, std::uint32_t* indices);
+    // The same where `sources` (null, or one for each text) gives each text's index in
+    // the borrowed table when it equals that entry, else kNoSource: such a text seen
+    // before needs no lookup, and a new one is not copied.
+    void addBatch(std::span<const std::string_view> texts, const std::uint32_t* sources, std::uint32_t* indices);
+    static constexpr std::uint32_t kNoSource = 0xffffffffu;
+    // Texts given with a source point into `table`, which must outlive every use of these strings.
+    void borrowFrom(const TextTable& table) { borrowed_ = &table; }
     std::size_t size() const { return count_; }
     // The index of a text already added.
     std::optional<std::uint32_t> find(std::string_view text) const;
@@ -36,7 +47,7 @@ private:
     std::uint64_t store(std::string_view text);
     void pushPlace(std::uint64_t place);
     std::uint64_t placeOf(std::uint32_t index) const { return places_[index / kPlacesPerChunk][index % kPlacesPerChunk]; }
-    std::uint32_t addAt(std::string_view text, std::uint32_t tag);
+    std::uint32_t addAt(std::string_view text, std::uint32_t tag, std::uint32_t source = kNoSource);
     void grow();
     std::size_t slotOf(std::string_view text, std::uint32_t tag) const;
 
@@ -57,6 +68,11 @@ private:
     std::vector<std::unique_ptr<std::uint64_t[]>> places_;
     std::size_t count_ = 0;
     std::vector<std::uint64_t> slots_;  // open addressing
+
+    // A place with this bit holds an index in borrowed_ instead.
+    static constexpr std::uint64_t kBorrowedPlace = std::uint64_t{1} << 63;
+    const TextTable* borrowed_ = nullptr;
+    std::vector<std::uint32_t> indexOfSource_;  // by index in borrowed_: the text's index, or kNoSource
 };
 
 }  // namespace sw::xlsx::writer

@@ -249,4 +249,6 @@ WorkbookWriter::Checkpoint WorkbookWriter::checkpoint() const { return Checkpoin
 
 void WorkbookWriter::rollBack(const Checkpoint& checkpoint) { impl_->strings.truncate(checkpoint.texts); }
 
+void WorkbookWriter::borrowTexts(const TextTable& table) { impl_->strings.borrowFrom(table); }
+
 }  // namespace sw::xlsx

@@ -38,6 +38,15 @@ struct Comment {
 };
 
 // A worksheet of the workbook being built. Pointers stay valid as long as the writer lives.
+// Texts a workbook being written may point at instead of copying them: a
+// table read by index that outlives the workbook's save.
+class TextTable {
+public:
+    virtual ~TextTable() = default;
+    virtual std::size_t size() const = 0;
+    virtual std::string_view at(std::uint32_t index) const = 0;
+};
+
 class WorksheetWriter {
 public:
     virtual ~WorksheetWriter() = default;
@@ -51,6 +60,14 @@ public:
         for (std::size_t i = 0; i < texts.size(); ++i)
             if (Status s = setText(firstCol + static_cast<int>(i), row, texts[i]); !s) return s;
         return {};
+    }
+    // setTexts where some texts are known to equal entries of the table given
+    // to WorkbookWriter::borrowTexts: `sources` has each text's index there, or
+    // kNoSource. The result is the same; the table's texts are not copied.
+    static constexpr std::uint32_t kNoSource = 0xffffffffu;
+    virtual Status setTexts(int firstCol, int row, std::span<const std::string_view> texts,
+                            std::span<const std::uint32_t> /*sources*/) {
+        return setTexts(firstCol, row, texts);
     }
     Status setTexts(int firstCol, int row, const std::vector<std::string>& texts) {
         const std::vector<std::string_view> views(texts.begin(), texts.end());
@@ -118,6 +135,9 @@ public:
     // Rows of sheets written window by window stay in memory, never in a scratch
     // file on disk (for a package that is encrypted before it reaches a disk).
     void keepRowsInMemory();
+    // Texts written with a source in `table` (see WorksheetWriter::setTexts) point
+    // into it; it must outlive the save. Set before the first text is written.
+    void borrowTexts(const TextTable& table);
 
     // The shared strings and sheets as they are now, and going back to them:
     // what a sheet that failed half-way wrote leaves no trace.

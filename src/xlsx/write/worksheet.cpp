@@ -136,7 +136,8 @@ void Worksheet::setTextNow(int col, int row, std::string_view text) {
     cellAt(col, row).text = strings_.add(text);
 }
 
-Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_view> texts) {
+Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_view> texts,
+                           std::span<const std::uint32_t> sources) {
     if (texts.empty()) return {};
     if (!validPosition(firstCol, row)) return outsideSheet(firstCol, row);
     // Cells of a finished row, or that go before or among existing ones, take the general path.
@@ -150,16 +151,22 @@ Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_vi
     std::vector<Cell>& cells = rowAt(row).cells;
     const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
     std::string_view views[SharedStrings::kBatch];
+    std::uint32_t sourceOf[SharedStrings::kBatch];
     std::uint32_t indices[SharedStrings::kBatch];
     cells.reserve(cells.size() + fitting);
     for (std::size_t done = 0; done < fitting;) {
         const std::size_t count = std::min(fitting - done, SharedStrings::kBatch);
         for (std::size_t i = 0; i < count; ++i) {
             std::string_view text = texts[done + i];
-            if (text.size() > kMaxCellChars) text = sw::text::truncateChars(text, kMaxCellChars);
+            sourceOf[i] = done + i < sources.size() ? sources[done + i] : SharedStrings::kNoSource;
+            if (text.size() > kMaxCellChars) {
+                // A text cut short is no longer its source's.
+                text = sw::text::truncateChars(text, kMaxCellChars);
+                sourceOf[i] = SharedStrings::kNoSource;
+            }
             views[i] = text;
         }
-        strings_.addBatch(std::span(views, count), indices);
+        strings_.addBatch(std::span(views, count), sources.empty() ? nullptr : sourceOf, indices);
         for (std::size_t i = 0; i < count; ++i)
             cells.push_back(Cell{firstCol + static_cast<int>(done + i), indices[i], 0});
         done += count;

@@ -51,7 +51,11 @@ public:
 
     Status setText(int col, int row, std::string_view text) override;
     using WorksheetWriter::setTexts;
-    Status setTexts(int firstCol, int row, std::span<const std::string_view> texts) override;
+    Status setTexts(int firstCol, int row, std::span<const std::string_view> texts) override {
+        return setTexts(firstCol, row, texts, {});
+    }
+    Status setTexts(int firstCol, int row, std::span<const std::string_view> texts,
+                    std::span<const std::uint32_t> sources) override;
     Status setStyle(int col, int row, int styleId) override;
     Status setColumnWidth(int firstCol, int lastCol, double width) override;
     Status setRowHeight(int row, double height) override;

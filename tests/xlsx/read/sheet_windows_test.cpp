@@ -8,6 +8,7 @@
 
 #include "package_builder.h"
 #include "sliced_source.h"
+#include "xlsx/read/shared_strings.h"
 #include "xlsx/read/sheet_stream.h"
 #include "xlsx/read/workbook.h"
 #include "xlsx/read/worksheet_parser.h"
@@ -144,6 +145,45 @@ TEST(SheetWindows, LayoutsThatGoBackAreNotWindowable) {
     const Windows inside = readInWindows(
         sheet("", R"(<row r="2"><c r="A2"><v>2</v></c></row><row r="1"><c r="A1"><v>1</v></c></row>)"), 100);
     EXPECT_TRUE(inside.status.ok()) << inside.status.message();
+}
+
+TEST(SheetWindows, EntriesNameTheirSharedStringsWhileCellsComeInOrder) {
+    testing::SlicedSource sst(R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                              R"(<si><t>甲</t></si><si><t>b</t></si><si><t>c</t></si></sst>)",
+                              kSlice);
+    const Result<SharedStrings> strings = SharedStrings::parse(sst, "sharedStrings.xml", ReadLimits{});
+    ASSERT_TRUE(strings.ok());
+    Rendering rendering;
+    rendering.cells.sharedStrings = &*strings;
+    const auto windowsOf = [&](const std::string& data) {
+        testing::SlicedSource source(sheet("", data), kSlice);
+        std::vector<std::vector<std::uint32_t>> sources;
+        bool notWindowable = false;
+        const Status read = parseWorksheetInWindows(
+            source, "sheet1.xml", rendering.cells, ReadLimits{}, 1,
+            [&](SheetWindow&& w) {
+                sources.push_back(w.data.sharedStringOfEntry);
+                return true;
+            },
+            notWindowable);
+        EXPECT_TRUE(read.ok()) << read.message();
+        return sources;
+    };
+    constexpr std::uint32_t kNone = SheetData::kNoSharedString;
+    const std::string inOrder =
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>7</v></c><c r="C1" t="s"><v>2</v></c>)"
+        R"(<c r="E1" t="s"><v>1</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr"><is><t>b</t></is></c><c r="B2" t="s"><v>0</v></c></row>)";
+    EXPECT_EQ(windowsOf(inOrder), (std::vector<std::vector<std::uint32_t>>{{0, kNone, 2, kNone, 1}, {kNone, 0}}));
+    // A cell before one already read: the window no longer knows.
+    const std::string outOfOrder =
+        R"(<row r="1"><c r="C1" t="s"><v>2</v></c><c r="A1" t="s"><v>0</v></c></row>)";
+    EXPECT_EQ(windowsOf(outOfOrder), (std::vector<std::vector<std::uint32_t>>{{}}));
+    // Read whole, a sheet keeps none.
+    testing::SlicedSource whole(sheet("", inOrder), kSlice);
+    const Result<SheetData> data = parseWorksheet(whole, "sheet1.xml", rendering.cells, ReadLimits{});
+    ASSERT_TRUE(data.ok());
+    EXPECT_TRUE(data->sharedStringOfEntry.empty());
 }
 
 TEST(SheetWindows, DamageIsReportedAsWhenReadWhole) {

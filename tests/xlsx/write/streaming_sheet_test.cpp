@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "write_test_support.h"
+#include "xlsx/base/limits.h"
 #include "xlsx/write/workbook_writer.h"
 
 namespace sw::xlsx {
@@ -129,6 +130,58 @@ TEST(StreamingSheet, CellsWrittenToFinishedRowsAreLaidOverThemAsIfWrittenInPlace
     s.endStreaming({});
     (void)s.setText(2, 41, "danach");
     EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
+}
+
+// A table of texts the workbook points at, as the new workbook's shared strings are.
+class Table final : public TextTable {
+public:
+    explicit Table(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    std::size_t size() const override { return texts_.size(); }
+    std::string_view at(std::uint32_t index) const override { return texts_[index]; }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+TEST(StreamingSheet, TextsPointingIntoATableAreSavedAsCopiedOnes) {
+    ScratchDir dir("borrowed-texts");
+    const std::string longText(kMaxCellChars + 10, 'x');
+    const Table table({"alpha", "beta", "", longText, "dup", "dup", "gone"});
+    constexpr std::uint32_t kNone = WorksheetWriter::kNoSource;
+    // Row by row: texts and their sources in the table.
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::uint32_t>>> rows{
+        {{"beta", "alpha", "1.5"}, {kNone, 0, kNone}},  // "beta" first written without its source
+        {{"alpha", "beta", ""}, {0, 1, 2}},
+        {{longText, "dup", "dup"}, {3, 4, 5}},          // cut short; one text under two sources
+        {{"alpha", "dup", "beta"}, {0, 5, kNone}},
+    };
+    const auto write = [&](WorkbookWriter& wb, bool withSources) {
+        WorksheetWriter& s = *wb.sheet("Sheet1");
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<std::string_view> texts(rows[r].first.begin(), rows[r].first.end());
+            if (withSources) (void)s.setTexts(1, int(r) + 1, texts, rows[r].second);
+            else (void)s.setTexts(1, int(r) + 1, texts);
+        }
+        // A sheet dropped again takes its texts along, borrowed ones too.
+        const WorkbookWriter::Checkpoint before = wb.checkpoint();
+        WorksheetWriter& dropped = **wb.addSheet("Dropped");
+        const std::vector<std::string_view> goneTexts{"gone", "alpha"};
+        const std::vector<std::uint32_t> goneSources{6, 0};
+        if (withSources) (void)dropped.setTexts(1, 1, goneTexts, goneSources);
+        else (void)dropped.setTexts(1, 1, goneTexts);
+        (void)wb.removeSheet("Dropped");
+        wb.rollBack(before);
+        const std::vector<std::string_view> last{"dup", "gone"};
+        if (withSources) (void)s.setTexts(1, 5, last, std::vector<std::uint32_t>{4, 6});
+        else (void)s.setTexts(1, 5, last);
+    };
+    WorkbookWriter copied;
+    write(copied, false);
+    const auto expected = savedParts(copied, dir.file("copied.xlsx"));
+    WorkbookWriter borrowing;
+    borrowing.borrowTexts(table);
+    write(borrowing, true);
+    EXPECT_EQ(savedParts(borrowing, dir.file("borrowing.xlsx")), expected);
 }
 
 TEST(StreamingSheet, DeferredFormatsAndAnEmptyTextSettleAsIfWrittenLast) {
