@@ -141,14 +141,15 @@ Status Worksheet::setTexts(int firstCol, int row, std::span<const std::string_vi
     if (texts.empty()) return {};
     if (!validPosition(firstCol, row)) return outsideSheet(firstCol, row);
     // Cells of a finished row, or that go before or among existing ones, take the general path.
-    if (finished(row) || (!rowAt(row).cells.empty() && rowAt(row).cells.back().col >= firstCol)) {
+    std::vector<Cell>* cellsNow = finished(row) ? nullptr : &rowAt(row).cells;
+    if (cellsNow == nullptr || (!cellsNow->empty() && cellsNow->back().col >= firstCol)) {
         const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
         for (std::size_t i = 0; i < fitting; ++i) setTextNow(firstCol + static_cast<int>(i), row, texts[i]);
         if (fitting < texts.size()) return outsideSheet(firstCol + static_cast<int>(fitting), row);
         return {};
     }
 
-    std::vector<Cell>& cells = rowAt(row).cells;
+    std::vector<Cell>& cells = *cellsNow;
     const std::size_t fitting = std::min(texts.size(), static_cast<std::size_t>(kMaxColumns - firstCol + 1));
     std::string_view views[SharedStrings::kBatch];
     std::uint32_t sourceOf[SharedStrings::kBatch];
