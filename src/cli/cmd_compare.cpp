@@ -55,11 +55,11 @@ int failWith(const std::string& message, int status = 1) {
 
 // The first sheet name of a workbook; empty when it has no sheets.
 Result<std::string> firstSheetName(const std::string& path, const std::optional<std::string>& password) {
+    // Only the sheet list: the comparison reads the whole workbook once more anyway.
     xlsx::WorkbookAccess access;
-    Result<xlsx::Workbook> workbook = xlsx::openWorkbook(path, password, access);
-    if (!workbook) return workbook.error();
-    const auto& sheets = workbook->sheets();
-    return sheets.empty() ? std::string() : sheets.front().name;
+    Result<std::vector<xlsx::SheetInfo>> sheets = xlsx::readSheetList(path, password, access);
+    if (!sheets) return sheets.error();
+    return sheets->empty() ? std::string() : sheets->front().name;
 }
 
 // The pair list: the default pair of both first sheets, or the pairs given, in

@@ -33,12 +33,12 @@ std::optional<std::string> readAll(const std::string& path, std::uint64_t limit)
     return bytes;
 }
 
-Result<Workbook> openDecrypted(const crypto::EncryptedPackage& package, const crypto::PackageKey& key,
-                               const ReadLimits& limits) {
+// The clear package of an encrypted workbook; checks that decryption gave a zip.
+Result<std::string> decrypt(const crypto::EncryptedPackage& package, const crypto::PackageKey& key) {
     auto clear = package.decrypt(key);
     if (!clear) return clear.error();
     if (clear->size() < 4 || clear->compare(0, 2, "PK") != 0) return makeError(crypto::messages::decryptedNotZip());
-    return Workbook::openOwnedMemory(std::move(*clear), limits);
+    return std::move(*clear);
 }
 
 // An encrypted package names its encryption stream in the compound file's
@@ -49,27 +49,42 @@ bool mentionsEncryption(std::string_view bytes) {
     return bytes.find(kName) != std::string_view::npos;
 }
 
+// The clear package of a file's bytes when they are an encrypted workbook,
+// unlocked with Excel's default password or else `password`; nothing when they
+// are not one, so they go to the zip reader, which names what they are (.xls, ...).
+Result<std::optional<std::string>> decryptIfEncrypted(std::string_view bytes,
+                                                      const std::optional<std::string>& password,
+                                                      WorkbookAccess& access) {
+    access = {};
+    if (!bytes.starts_with(kCompoundFileMagic) || !mentionsEncryption(bytes)) return std::optional<std::string>();
+    auto package = crypto::EncryptedPackage::parse(bytes);
+    if (!package) return package.error();
+    auto key = package->unlock(crypto::kDefaultPassword);
+    if (!key) {
+        access.needsPassword = true;
+        if (!password) {
+            access.problem = PasswordProblem::Missing;
+            return makeError(crypto::messages::passwordNeeded());
+        }
+        key = package->unlock(*password);
+        if (!key) {
+            access.problem = PasswordProblem::Wrong;
+            return makeError(crypto::messages::wrongPassword());
+        }
+    }
+    auto clear = decrypt(*package, *key);
+    if (!clear) return clear.error();
+    return std::optional<std::string>(std::move(*clear));
+}
+
 }  // namespace
 
 Result<Workbook> openWorkbookBytes(std::string_view bytes, const std::optional<std::string>& password,
                                    WorkbookAccess& access, const ReadLimits& limits) {
-    access = {};
-    // Anything but an encrypted package goes to the zip reader, which names what it is (.xls, ...).
-    if (!bytes.starts_with(kCompoundFileMagic) || !mentionsEncryption(bytes)) return Workbook::openMemory(bytes, limits);
-    auto package = crypto::EncryptedPackage::parse(bytes);
-    if (!package) return package.error();
-    if (auto key = package->unlock(crypto::kDefaultPassword)) return openDecrypted(*package, *key, limits);
-    access.needsPassword = true;
-    if (!password) {
-        access.problem = PasswordProblem::Missing;
-        return makeError(crypto::messages::passwordNeeded());
-    }
-    auto key = package->unlock(*password);
-    if (!key) {
-        access.problem = PasswordProblem::Wrong;
-        return makeError(crypto::messages::wrongPassword());
-    }
-    return openDecrypted(*package, *key, limits);
+    auto clear = decryptIfEncrypted(bytes, password, access);
+    if (!clear) return clear.error();
+    if (!*clear) return Workbook::openMemory(bytes, limits);
+    return Workbook::openOwnedMemory(std::move(**clear), limits);
 }
 
 Result<Workbook> openWorkbook(const std::string& path, const std::optional<std::string>& password,
@@ -81,6 +96,19 @@ Result<Workbook> openWorkbook(const std::string& path, const std::optional<std::
     auto workbook = openWorkbookBytes(*bytes, password, access, limits);
     if (!workbook) return makeError(messages::cannotRead(path, workbook.message()));
     return workbook;
+}
+
+Result<std::vector<SheetInfo>> readSheetList(const std::string& path, const std::optional<std::string>& password,
+                                             WorkbookAccess& access, const ReadLimits& limits) {
+    access = {};
+    if (!startsAsCompoundFile(path)) return Workbook::readSheetList(path, limits);
+    const auto bytes = readAll(path, limits.maxTotalBytes);
+    if (!bytes) return Workbook::readSheetList(path, limits);
+    auto clear = decryptIfEncrypted(*bytes, password, access);
+    if (!clear) return makeError(messages::cannotRead(path, clear.message()));
+    auto sheets = Workbook::readSheetListFromMemory(*clear ? **clear : *bytes, limits);
+    if (!sheets) return makeError(messages::cannotRead(path, sheets.message()));
+    return sheets;
 }
 
 WorkbookAccess checkPassword(const std::string& path, const std::optional<std::string>& password,

@@ -25,6 +25,11 @@ Result<Workbook> openWorkbook(const std::string& path, const std::optional<std::
 Result<Workbook> openWorkbookBytes(std::string_view bytes, const std::optional<std::string>& password,
                                    WorkbookAccess& access, const ReadLimits& limits = {});
 
+// Only the sheet list of a workbook that may be encrypted, in tab order (see
+// Workbook::readSheetList); `access` as for openWorkbook.
+Result<std::vector<SheetInfo>> readSheetList(const std::string& path, const std::optional<std::string>& password,
+                                             WorkbookAccess& access, const ReadLimits& limits = {});
+
 // Whether the file needs a password of its own, and whether `password` is
 // right, without decrypting it; a file that is not an encrypted workbook (or
 // is damaged) needs none here: opening it says what is wrong.

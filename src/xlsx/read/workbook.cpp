@@ -146,6 +146,22 @@ Result<Workbook> Workbook::openOwnedMemory(std::string bytes, const ReadLimits& 
     return Workbook(std::move(impl));
 }
 
+Result<std::vector<SheetInfo>> Workbook::readSheetList(const std::string& path, const ReadLimits& limits) {
+    auto package = ZipPackage::openFile(path, limits);
+    if (!package) return package.error();
+    auto part = readWorkbookPart(*package, limits);
+    if (!part) return makeError(messages::cannotRead(path, part.message()));
+    return std::move(part->sheets);
+}
+
+Result<std::vector<SheetInfo>> Workbook::readSheetListFromMemory(std::string_view bytes, const ReadLimits& limits) {
+    auto package = ZipPackage::openMemory(bytes, limits);
+    if (!package) return package.error();
+    auto part = readWorkbookPart(*package, limits);
+    if (!part) return part.error();
+    return std::move(part->sheets);
+}
+
 const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->workbook.sheets; }
 
 Result<SheetData> Workbook::readSheet(std::string_view name) const { return readSheet(name, ReadWatcher()); }

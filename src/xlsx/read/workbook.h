@@ -96,6 +96,11 @@ public:
     static Result<Workbook> openMemory(std::string_view bytes, const ReadLimits& limits = {});
     // The same, the workbook keeping the bytes (a package decrypted in memory).
     static Result<Workbook> openOwnedMemory(std::string bytes, const ReadLimits& limits = {});
+    // Only the sheet list of the package at a UTF-8 path (or in memory), in tab order:
+    // what choosing sheets needs, without the shared strings and styles a reading needs.
+    static Result<std::vector<SheetInfo>> readSheetList(const std::string& path, const ReadLimits& limits = {});
+    static Result<std::vector<SheetInfo>> readSheetListFromMemory(std::string_view bytes,
+                                                                 const ReadLimits& limits = {});
 
     Workbook(Workbook&&) noexcept;
     Workbook& operator=(Workbook&&) noexcept;

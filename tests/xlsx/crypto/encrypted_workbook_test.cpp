@@ -69,6 +69,39 @@ TEST(EncryptedWorkbook, EachKindReadsLikeItsClearOriginal) {
     }
 }
 
+// The sheet list alone goes through the same unlocking as the whole workbook.
+TEST(EncryptedWorkbook, SheetListAloneUnlocksLikeTheWholeWorkbook) {
+    struct Case {
+        std::string file;
+        std::optional<std::string> password;
+        bool needsPassword;
+        PasswordProblem problem;
+    };
+    const std::vector<Case> cases{
+        {"plain.xlsx", std::nullopt, false, PasswordProblem::None},
+        {"agile_sha512_aes256.xlsx", "Secret-123", true, PasswordProblem::None},
+        {"standard_aes128.xlsx", "Secret-123", true, PasswordProblem::None},
+        {"default_password.xlsx", std::nullopt, false, PasswordProblem::None},
+        {"agile_sha512_aes256.xlsx", std::nullopt, true, PasswordProblem::Missing},
+        {"agile_chinese_password.xlsx", "工资密码２０２４", true, PasswordProblem::Wrong},
+        {"not_a_zip_inside.xlsx", "Secret-123", true, PasswordProblem::None},
+    };
+    for (const Case& c : cases) {
+        WorkbookAccess wholeAccess, listAccess;
+        auto whole = openWorkbook(fixture(c.file), c.password, wholeAccess);
+        auto list = readSheetList(fixture(c.file), c.password, listAccess);
+        EXPECT_EQ(listAccess.needsPassword, c.needsPassword) << c.file;
+        EXPECT_EQ(listAccess.problem, c.problem) << c.file;
+        ASSERT_EQ(list.ok(), whole.ok()) << c.file << ": " << list.message();
+        if (!whole.ok()) {
+            EXPECT_EQ(list.message(), whole.message()) << c.file;
+            continue;
+        }
+        ASSERT_EQ(list->size(), whole->sheets().size()) << c.file;
+        for (std::size_t i = 0; i < list->size(); ++i) EXPECT_EQ((*list)[i].name, whole->sheets()[i].name) << c.file;
+    }
+}
+
 // Workbooks encrypted by Excel itself, from other libraries' test suites.
 TEST(EncryptedWorkbook, ExcelsOwnEncryptedFilesOpenWithTheirPasswords) {
     const std::filesystem::path bad = std::filesystem::path(SHEETWISE_FIXTURES) / "read" / "public" / "bad";

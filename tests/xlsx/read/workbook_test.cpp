@@ -95,6 +95,36 @@ TEST(Workbook, SheetListFollowsTabOrderAndRelationships) {
         << lost.message();
 }
 
+// The sheet list alone reads only the workbook part: a shared-string part that
+// would refuse the whole workbook does not stop it, a broken sheet list does.
+TEST(Workbook, SheetListAloneReadsOnlyTheWorkbookPart) {
+    const std::string bytes = packageBytes(handWrittenWorkbook());
+    auto whole = Workbook::openMemory(bytes);
+    ASSERT_TRUE(whole.ok()) << whole.message();
+    auto list = Workbook::readSheetListFromMemory(bytes);
+    ASSERT_TRUE(list.ok()) << list.message();
+    ASSERT_EQ(list->size(), whole->sheets().size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        EXPECT_EQ((*list)[i].name, whole->sheets()[i].name);
+        EXPECT_EQ((*list)[i].partPath, whole->sheets()[i].partPath);
+        EXPECT_EQ((*list)[i].hidden, whole->sheets()[i].hidden);
+    }
+
+    Parts badTexts = workbookParts({"<sheetData/>"}, testing::sharedStringsPart(""));
+    badTexts["xl/sharedStrings.xml"] = "<sst><si><t>open</sst>";
+    const std::string withBadTexts = packageBytes(badTexts);
+    ASSERT_FALSE(Workbook::openMemory(withBadTexts).ok());
+    auto names = Workbook::readSheetListFromMemory(withBadTexts);
+    ASSERT_TRUE(names.ok()) << names.message();
+    EXPECT_EQ(names->size(), 1u);
+
+    Parts badList = workbookParts({"<sheetData/>"});
+    badList["xl/workbook.xml"] = "<workbook><sheets></workbook>";
+    auto broken = Workbook::readSheetListFromMemory(packageBytes(badList));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.message(), Workbook::openMemory(packageBytes(badList)).message());
+}
+
 TEST(Workbook, BrokenPackagesGiveOneClearError) {
     struct Case {
         const char* name;
