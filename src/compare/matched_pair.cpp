@@ -105,6 +105,7 @@ public:
         }
     }
     // One for each row when asked for; taken once.
+    bool gathersKeys() const { return rowKeys_; }
     std::vector<std::uint64_t> takeKeys() { return std::move(keys_); }
     SpilledRows& rows() { return *rows_; }
     std::int32_t rowCount() const { return std::int32_t(rows_->size()); }
@@ -321,9 +322,12 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         }
         walk = std::make_unique<KeyedWalk>(match, oldRowAt, diff);
     } else if (options.alignRows) {
-        // The keys go once the rows are aligned.
-        const std::vector<std::uint64_t> oldKeys = mapped ? check.keysOf(true, nullptr) : oldRows.takeKeys();
-        const std::vector<std::uint64_t> newKeys = mapped ? check.keysOf(false, nullptr) : newRows.takeKeys();
+        // The keys gathered while reading go once the rows are aligned. They were not
+        // gathered when the columns were to be aligned: those read the rows back, over
+        // the matched columns, or whole when the columns kept their places.
+        const bool gathered = !mapped && oldRows.gathersKeys() && newRows.gathersKeys();
+        const std::vector<std::uint64_t> oldKeys = gathered ? oldRows.takeKeys() : check.keysOf(true, nullptr);
+        const std::vector<std::uint64_t> newKeys = gathered ? newRows.takeKeys() : check.keysOf(false, nullptr);
         alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return check.similar(o, n); });
         walk = std::make_unique<AlignedWalk>(alignment, oldRowAt, diff, log);
     } else {

@@ -32,9 +32,9 @@ const char* nameOf(Matching m) {
 }
 
 // A table of `rows` records over four columns (id, group, text, tag) under a
-// header row; `edited` takes a column out, puts one in, drops rows 3000-3019,
-// adds rows at 6000 and changes every 97th text.
-std::string tableBody(int rows, bool edited) {
+// header row; `edited` drops rows 3000-3019, adds rows at 6000, changes every
+// 97th text and, with `columnsEdited`, takes a column out and puts one in.
+std::string tableBody(int rows, bool edited, bool columnsEdited = true) {
     const auto cell = [](const std::string& ref, const std::string& text) {
         return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
     };
@@ -48,9 +48,11 @@ std::string tableBody(int rows, bool edited) {
         table.insert(table.begin() + 6000, 7, {"N", "new", "row", "x"});
         for (std::size_t r = 0; r < table.size(); ++r) {
             auto& row = table[r];
-            row.erase(row.begin() + 1);  // Group deleted
-            row.insert(row.begin() + 2, r == 0 ? "Added" : "a" + std::to_string(r % 3));
-            if (r % 97 == 0 && r > 0) row[1] += " changed";
+            if (columnsEdited) {
+                row.erase(row.begin() + 1);  // Group deleted
+                row.insert(row.begin() + 2, r == 0 ? "Added" : "a" + std::to_string(r % 3));
+            }
+            if (r % 97 == 0 && r > 0) row[columnsEdited ? 1 : 2] += " changed";
         }
     }
     std::string body = "<sheetData>";
@@ -154,18 +156,23 @@ TEST_F(StreamedCompareTest, AKeyNotFoundIsSaidOnceAndTheRowsComparedByPosition) 
 TEST_F(StreamedCompareTest, ColumnsAlignedWhileReadingAsWhenReadWhole) {
     // Column widths after the rows make the new sheet one that must be read whole.
     const std::string widths = R"(<cols><col min="1" max="1" width="14" customWidth="1"/></cols>)";
-    const std::string oldBody = widths + tableBody(9000, false), newBody = widths + tableBody(9000, true);
-    const std::string newBodyReadWhole = tableBody(9000, true) + widths;
-    for (const Matching matching : kMatchings) {
-        SCOPED_TRACE(nameOf(matching));
-        write({oldBody}, {newBody});
-        const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "streamed", matching, true);
-        const std::string logText = readFile(dir / "streamed.txt");
-        EXPECT_NE(logText.find("删除列: 旧表第 B 列: Group"), std::string::npos);
-        write({oldBody}, {newBodyReadWhole});
-        const auto [wholeParts, wholeLog] = run({{"Sheet1", "Sheet1", "P"}}, "whole", matching, true);
-        EXPECT_TRUE(parts == wholeParts) << "the diff workbooks differ";
-        EXPECT_EQ(logText, readFile(dir / "whole.txt"));
+    const std::string oldBody = widths + tableBody(9000, false);
+    // Columns in the same places leave nothing to map: the rows are aligned as without the option.
+    for (const bool columnsEdited : {true, false}) {
+        const std::string newBody = widths + tableBody(9000, true, columnsEdited);
+        const std::string newBodyReadWhole = tableBody(9000, true, columnsEdited) + widths;
+        for (const Matching matching : kMatchings) {
+            SCOPED_TRACE(std::string(nameOf(matching)) + (columnsEdited ? ", columns edited" : ", columns kept"));
+            write({oldBody}, {newBody});
+            const auto [parts, log] = run({{"Sheet1", "Sheet1", "P"}}, "streamed", matching, true);
+            const std::string logText = readFile(dir / "streamed.txt");
+            EXPECT_EQ(logText.find("删除列: 旧表第 B 列: Group") != std::string::npos, columnsEdited);
+            EXPECT_NE(logText.find("text 97 changed"), std::string::npos) << logText.substr(0, 2000);
+            write({oldBody}, {newBodyReadWhole});
+            const auto [wholeParts, wholeLog] = run({{"Sheet1", "Sheet1", "P"}}, "whole", matching, true);
+            EXPECT_TRUE(parts == wholeParts) << "the diff workbooks differ";
+            EXPECT_EQ(logText, readFile(dir / "whole.txt"));
+        }
     }
 }
 
