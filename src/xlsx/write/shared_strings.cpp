@@ -45,8 +45,6 @@ std::string_view SharedStrings::at(std::uint32_t index) const {
 
 namespace {
 
-// The slot position and the tag both come from these 32 bits, so growing the
-// table never hashes a text again.
 // A hint to start loading memory that is about to be read.
 void prefetch(const void* address) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -58,6 +56,8 @@ void prefetch(const void* address) {
 #endif
 }
 
+// The shard, the slot position and the tag all come from these 32 bits, so
+// growing the table never hashes a text again.
 std::uint32_t hashTag(std::string_view text) {
     const std::uint64_t h = std::hash<std::string_view>{}(text);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -65,49 +65,58 @@ std::uint32_t hashTag(std::string_view text) {
 
 }  // namespace
 
-std::size_t SharedStrings::slotOf(std::string_view text, std::uint32_t tag) const {
-    const std::size_t mask = slots_.size() - 1;
+std::size_t SharedStrings::slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const {
+    const std::size_t mask = shard.slots.size() - 1;
     std::size_t slot = tag & mask;
-    while (slots_[slot] != kEmptySlot &&
-           (tagOf(slots_[slot]) != tag || at(indexOf(slots_[slot])) != text)) {
+    while (shard.slots[slot] != kEmptySlot &&
+           (tagOf(shard.slots[slot]) != tag || at(indexOf(shard.slots[slot])) != text)) {
         slot = (slot + 1) & mask;
     }
     return slot;
 }
 
-void SharedStrings::grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, kEmptySlot);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::uint64_t entry : old) {
-        if (entry == kEmptySlot) continue;
-        // Texts are distinct, so a free slot is all a moved entry needs.
-        std::size_t slot = tagOf(entry) & mask;
-        while (slots_[slot] != kEmptySlot) slot = (slot + 1) & mask;
-        slots_[slot] = entry;
-    }
+// Where a text known to be absent goes.
+std::size_t SharedStrings::freeSlotOf(const Shard& shard, std::uint32_t tag) {
+    const std::size_t mask = shard.slots.size() - 1;
+    std::size_t slot = tag & mask;
+    while (shard.slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void SharedStrings::grow(Shard& shard) {
+    std::vector<std::uint64_t> old = std::move(shard.slots);
+    shard.slots.assign(old.empty() ? 64 : old.size() * 2, kEmptySlot);
+    // Texts are distinct, so a free slot is all a moved entry needs.
+    for (std::uint64_t entry : old)
+        if (entry != kEmptySlot) shard.slots[freeSlotOf(shard, tagOf(entry))] = entry;
 }
 
 std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag, std::uint32_t source) {
-    const std::size_t slot = slotOf(text, tag);
-    if (slots_[slot] != kEmptySlot) return indexOf(slots_[slot]);
+    Shard& shard = shardOf(tag);
+    if (shard.slots.empty()) grow(shard);
+    std::size_t slot = slotOf(shard, text, tag);
+    if (shard.slots[slot] != kEmptySlot) return indexOf(shard.slots[slot]);
+    // Keep each shard at most three quarters full so probe runs stay short.
+    if ((shard.used + 1) * 4 > shard.slots.size() * 3) {
+        grow(shard);
+        slot = freeSlotOf(shard, tag);
+    }
     const auto index = static_cast<std::uint32_t>(count_);
     pushPlace(source != kNoSource ? kBorrowedPlace | source : store(text));
-    slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | index;
+    shard.slots[slot] = slotFor(tag, index);
+    ++shard.used;
     return index;
 }
 
-std::uint32_t SharedStrings::add(std::string_view text) {
-    // Keep the table at most three quarters full so probe runs stay short.
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
-    return addAt(text, hashTag(text));
-}
+std::uint32_t SharedStrings::add(std::string_view text) { return addAt(text, hashTag(text)); }
 
 std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
-    if (slots_.empty()) return std::nullopt;
-    const std::size_t slot = slotOf(text, hashTag(text));
-    if (slots_[slot] == kEmptySlot) return std::nullopt;
-    return indexOf(slots_[slot]);
+    const std::uint32_t tag = hashTag(text);
+    const Shard& shard = shardOf(tag);
+    if (shard.slots.empty()) return std::nullopt;
+    const std::size_t slot = slotOf(shard, text, tag);
+    if (shard.slots[slot] == kEmptySlot) return std::nullopt;
+    return indexOf(shard.slots[slot]);
 }
 
 void SharedStrings::truncate(std::size_t count) {
@@ -117,15 +126,15 @@ void SharedStrings::truncate(std::size_t count) {
     count_ = count;
     places_.resize((count_ + kPlacesPerChunk - 1) / kPlacesPerChunk);
     // The characters of the dropped texts stay in their blocks until the table goes.
-    const std::size_t slotCount = slots_.size();
-    slots_.clear();
-    slots_.assign(slotCount, kEmptySlot);
-    const std::size_t mask = slotCount - 1;
+    for (Shard& shard : shards_) {
+        std::fill(shard.slots.begin(), shard.slots.end(), kEmptySlot);
+        shard.used = 0;
+    }
     for (std::size_t i = 0; i < count_; ++i) {
         const std::uint32_t tag = hashTag(at(static_cast<std::uint32_t>(i)));
-        std::size_t slot = tag & mask;
-        while (slots_[slot] != kEmptySlot) slot = (slot + 1) & mask;
-        slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | i;
+        Shard& shard = shardOf(tag);
+        shard.slots[freeSlotOf(shard, tag)] = slotFor(tag, static_cast<std::uint32_t>(i));
+        ++shard.used;
     }
 }
 
@@ -142,8 +151,6 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, const std:
     };
     for (std::size_t done = 0; done < texts.size(); done += kBatch) {
         const std::span<const std::string_view> part = texts.subspan(done, std::min(kBatch, texts.size() - done));
-        while ((count_ + part.size()) * 4 > slots_.size() * 3) grow();
-        const std::size_t mask = slots_.size() - 1;
         std::uint32_t tags[kBatch];
         bool known[kBatch];
         for (std::size_t i = 0; i < part.size(); ++i) {
@@ -155,12 +162,15 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, const std:
                 continue;
             }
             tags[i] = hashTag(part[i]);
-            prefetch(&slots_[tags[i] & mask]);
+            const Shard& shard = shardOf(tags[i]);
+            if (!shard.slots.empty()) prefetch(&shard.slots[tags[i] & (shard.slots.size() - 1)]);
         }
         // A text seen before is compared with the stored one: fetch that too.
         for (std::size_t i = 0; i < part.size(); ++i) {
             if (known[i]) continue;
-            const std::uint64_t entry = slots_[tags[i] & mask];
+            const Shard& shard = shardOf(tags[i]);
+            if (shard.slots.empty()) continue;
+            const std::uint64_t entry = shard.slots[tags[i] & (shard.slots.size() - 1)];
             if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(at(indexOf(entry)).data());
         }
         for (std::size_t i = 0; i < part.size(); ++i) {

@@ -2,6 +2,7 @@
 // The workbook's shared-string table: every distinct text once, in the order
 // first written, kept in large blocks rather than one allocation per text.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,14 +49,29 @@ private:
     void pushPlace(std::uint64_t place);
     std::uint64_t placeOf(std::uint32_t index) const { return places_[index / kPlacesPerChunk][index % kPlacesPerChunk]; }
     std::uint32_t addAt(std::string_view text, std::uint32_t tag, std::uint32_t source = kNoSource);
-    void grow();
-    std::size_t slotOf(std::string_view text, std::uint32_t tag) const;
 
+    // Open addressing, split by the top bits of the hash into shards that grow
+    // one at a time: a growing table holds one shard twice for a moment, never
+    // all of its slots twice.
     // A slot holds a text's index (low half) and the top bits of its hash (high
     // half), so most mismatches are settled without touching the text.
+    struct Shard {
+        std::vector<std::uint64_t> slots;
+        std::size_t used = 0;
+    };
+    static constexpr int kShardBits = 6;
+    Shard& shardOf(std::uint32_t tag) { return shards_[tag >> (32 - kShardBits)]; }
+    const Shard& shardOf(std::uint32_t tag) const { return shards_[tag >> (32 - kShardBits)]; }
+    std::size_t slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const;
+    static std::size_t freeSlotOf(const Shard& shard, std::uint32_t tag);
+    static void grow(Shard& shard);
     static constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
     static std::uint32_t indexOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot); }
     static std::uint32_t tagOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+    static std::uint64_t slotFor(std::uint32_t tag, std::uint32_t index) {
+        return (static_cast<std::uint64_t>(tag) << 32) | index;
+    }
+
     static constexpr std::size_t kBlockBytes = 1 << 20;
     // Above the longest cell text (32,767 characters of up to 4 bytes).
     static constexpr std::size_t kMaxTextBytes = kBlockBytes / 4;
@@ -67,7 +83,7 @@ private:
     static constexpr std::size_t kPlacesPerChunk = 1 << 14;
     std::vector<std::unique_ptr<std::uint64_t[]>> places_;
     std::size_t count_ = 0;
-    std::vector<std::uint64_t> slots_;  // open addressing
+    std::array<Shard, std::size_t{1} << kShardBits> shards_;
 
     // A place with this bit holds an index in borrowed_ instead.
     static constexpr std::uint64_t kBorrowedPlace = std::uint64_t{1} << 63;
