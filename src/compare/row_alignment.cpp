@@ -68,7 +68,14 @@ public:
         return slots_[i];
     }
 
+    // The first range is the whole sheet; the ranges after it are far smaller
+    // and need not keep its table while the rest of the alignment runs.
+    void releaseIfLarge() {
+        if (slots_.size() > kKeptSlots) slots_ = std::vector<Slot>();
+    }
+
 private:
+    static constexpr std::size_t kKeptSlots = std::size_t{1} << 16;
     std::vector<Slot> slots_;
     int shift_ = 60;
 };
@@ -112,6 +119,7 @@ private:
     void pairGap(Range r);
     std::vector<RowLink> similarPairs(Range r);
     void pushSplit(Range r, const std::vector<RowLink>& matches, TaskKind gapKind);
+    void pushMatch(Range r);
     void emitStretch(std::int32_t o0, std::int32_t o1, std::int32_t n0, std::int32_t n1);
     void emitPositional(Range r);
     void emit(std::int32_t oldRow, std::int32_t newRow) { result_.links.push_back({oldRow, newRow}); }
@@ -153,7 +161,7 @@ void Aligner::align(Range r) {
     std::int32_t suffix = 0;
     while (r.o0 < r.o1 - suffix && r.n0 < r.n1 - suffix && old_[r.o1 - 1 - suffix] == new_[r.n1 - 1 - suffix])
         ++suffix;
-    if (suffix > 0) tasks_.push_back({TaskKind::Match, Range{r.o1 - suffix, r.o1, r.n1 - suffix, r.n1}});
+    if (suffix > 0) pushMatch(Range{r.o1 - suffix, r.o1, r.n1 - suffix, r.n1});
     alignInner(Range{r.o0, r.o1 - suffix, r.n0, r.n1 - suffix});
 }
 
@@ -187,6 +195,7 @@ std::vector<RowLink> Aligner::uniqueCommonRows(Range r, bool& anyCommon) {
         const OccurrenceTable::Slot& slot = occurrences_.find(new_[n]);
         if (slot.oldRow >= 0 && slot.newRow == n) unique.push_back({slot.oldRow, n});
     }
+    occurrences_.releaseIfLarge();
     return unique;
 }
 
@@ -197,13 +206,27 @@ void Aligner::pushSplit(Range r, const std::vector<RowLink>& matches, TaskKind g
         after.o0 = m->oldRow + 1;
         after.n0 = m->newRow + 1;
         if (!after.empty()) tasks_.push_back({gapKind, after});
-        tasks_.push_back({TaskKind::Match, Range{m->oldRow, m->oldRow + 1, m->newRow, m->newRow + 1}});
+        pushMatch(Range{m->oldRow, m->oldRow + 1, m->newRow, m->newRow + 1});
         after.o1 = m->oldRow;
         after.n1 = m->newRow;
     }
     after.o0 = r.o0;
     after.n0 = r.n0;
     if (!after.empty()) tasks_.push_back({gapKind, after});
+}
+
+// Queues equal rows in order. Rows right before the next queued match join it,
+// so a long run of anchors is one task, not one for each row.
+void Aligner::pushMatch(Range r) {
+    if (!tasks_.empty()) {
+        Task& next = tasks_.back();
+        if (next.kind == TaskKind::Match && next.range.o0 == r.o1 && next.range.n0 == r.n1) {
+            next.range.o0 = r.o0;
+            next.range.n0 = r.n0;
+            return;
+        }
+    }
+    tasks_.push_back({TaskKind::Match, r});
 }
 
 // Myers' greedy algorithm, kept inside the range: v[k] is the furthest old
