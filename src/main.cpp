@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "platform/allocator.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
+    sw::platform::prepareAllocator();
     sw::platform::prepareConsole();
     const sw::platform::Arguments arguments(argc, argv);
     const std::vector<std::string>& texts = arguments.texts();

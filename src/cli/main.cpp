@@ -6,10 +6,12 @@
 
 #include "cli/commands.h"
 #include "sheetwise_version.h"
+#include "platform/allocator.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
+    sw::platform::prepareAllocator();
     sw::platform::prepareConsole();
     const sw::platform::Arguments arguments(argc, argv);
     CLI::App app{"Compare two versions of an .xlsx workbook, sheet pair by sheet pair", "sheetwise-cli"};
