@@ -15,7 +15,8 @@
 #   --sizes      S, L, XL (the kit's presets: 10k, 100k, 300k rows x 20) and M1
 #                (1,000,000 x 20 made by the kit's generator; generating takes minutes)
 #   --peers      also time the kit's openpyxl and exceljs peers (never on M1)
-#   --matchings  also time `--key A` (the order ids), `--align-columns`, and all three together
+#   --matchings  also time `--key A` (the order ids), `--align-columns`, it with --align-rows,
+#                and all three together
 #   --work       outputs, results and generated workloads (default: /tmp/sheetwise-stream-bench)
 #   --workloads  a folder already holding workloads as SIZE/{old,new}.xlsx + meta.json;
 #                a size missing there is generated into the work folder once and kept
@@ -89,7 +90,7 @@ commands() {  # commands SIZE
   printf 'sheetwise --align-rows\t%s\n' "$CLI compare --old {old} --new {new} --out {outdir} --align-rows"
   if [ "$MATCHINGS" = 1 ]; then
     local options
-    for options in "--key A" "--align-columns" "--align-columns --align-rows --key A"; do
+    for options in "--key A" "--align-columns" "--align-columns --align-rows" "--align-columns --align-rows --key A"; do
       printf 'sheetwise %s\t%s\n' "$options" "$CLI compare --old {old} --new {new} --out {outdir} $options"
     done
   fi
