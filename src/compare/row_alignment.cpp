@@ -68,8 +68,8 @@ public:
         return slots_[i];
     }
 
-    // The first range is the whole sheet; the ranges after it are far smaller
-    // and need not keep its table while the rest of the alignment runs.
+    // A table sized for a large range (the whole sheet, first) need not stay
+    // while the ranges left between its anchors are aligned: each sizes its own.
     void releaseIfLarge() {
         if (slots_.size() > kKeptSlots) slots_ = std::vector<Slot>();
     }
