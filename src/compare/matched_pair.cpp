@@ -105,7 +105,6 @@ public:
         }
     }
     // One for each row when asked for; taken once.
-    bool gathersKeys() const { return rowKeys_; }
     std::vector<std::uint64_t> takeKeys() { return std::move(keys_); }
     SpilledRows& rows() { return *rows_; }
     std::int32_t rowCount() const { return std::int32_t(rows_->size()); }
@@ -139,7 +138,8 @@ StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
     std::unique_ptr<SpilledRows> oldSpill = SpilledRows::open(), newSpill = SpilledRows::open();
     std::unique_ptr<SpilledWindows> newWindows = SpilledWindows::open();
     if (!oldSpill || !newSpill || !newWindows) return {StreamEnd::NotWindowable, {}};
-    const bool rowKeys = options.alignRows && options.keyColumns.empty() && !options.alignColumns;
+    // Columns in their places leave the rows to be aligned on these keys.
+    const bool rowKeys = options.alignRows && options.keyColumns.empty();
     digests.oldRows = std::make_unique<SheetDigest>(std::move(oldSpill), nullptr, rowKeys, options.alignColumns);
     digests.newRows =
         std::make_unique<SheetDigest>(std::move(newSpill), std::move(newWindows), rowKeys, options.alignColumns);
@@ -322,12 +322,13 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         }
         walk = std::make_unique<KeyedWalk>(match, oldRowAt, diff);
     } else if (options.alignRows) {
-        // The keys gathered while reading go once the rows are aligned. They were not
-        // gathered when the columns were to be aligned: those read the rows back, over
-        // the matched columns, or whole when the columns kept their places.
-        const bool gathered = !mapped && oldRows.gathersKeys() && newRows.gathersKeys();
-        const std::vector<std::uint64_t> oldKeys = gathered ? oldRows.takeKeys() : check.keysOf(true, nullptr);
-        const std::vector<std::uint64_t> newKeys = gathered ? newRows.takeKeys() : check.keysOf(false, nullptr);
+        // The keys gathered while reading cover whole rows and go once the rows are
+        // aligned; matched columns need keys over them, read back instead.
+        std::vector<std::uint64_t> oldKeys = oldRows.takeKeys(), newKeys = newRows.takeKeys();
+        if (mapped) {
+            oldKeys = check.keysOf(true, nullptr);
+            newKeys = check.keysOf(false, nullptr);
+        }
         alignment = alignRows(oldKeys, newKeys, [&](std::int32_t o, std::int32_t n) { return check.similar(o, n); });
         walk = std::make_unique<AlignedWalk>(alignment, oldRowAt, diff, log);
     } else {
