@@ -352,7 +352,10 @@ Status CompareFlexibleSheetPairs(const CompareInputs& in, const LogSink& log) {
     Result<Workbook> cmp = cmpOpening.get();
     if (!src) return fail(log, "打开源 Excel 出错: " + src.message());
     if (!cmp) return fail(log, "打开对比 Excel 出错: " + cmp.message());
-    std::optional<Workbook> oldBook(std::move(*src)), newBook(std::move(*cmp));
+    // The old workbook reads the texts both hold from the new one, which outlives it.
+    std::optional<Workbook> newBook(std::move(*cmp));
+    std::optional<Workbook> oldBook(std::move(*src));
+    oldBook->shareTextsWith(*newBook);
 
     WorkbookWriter diff;
     // An encrypted diff workbook never has its rows in a scratch file on disk.

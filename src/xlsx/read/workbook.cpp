@@ -182,6 +182,10 @@ Result<std::unique_ptr<SheetStream>> Workbook::streamSheet(std::string_view name
 
 const SharedStrings& Workbook::sharedStrings() const { return impl_->sharedStrings; }
 
+void Workbook::shareTextsWith(const Workbook& other) {
+    impl_->sharedStrings.shareTextsWith(other.impl_->sharedStrings);
+}
+
 const Style* Workbook::style(int id) const {
     if (id < 0 || static_cast<std::size_t>(id) >= impl_->styles.cellFormats.size()) return nullptr;
     return &impl_->styles.cellFormats[static_cast<std::size_t>(id)];

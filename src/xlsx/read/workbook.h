@@ -122,6 +122,9 @@ public:
 
     // The workbook's shared strings, as the shared-string indices of a window's entries count them.
     const SharedStrings& sharedStrings() const;
+    // Keeps only the shared strings `other` does not hold and reads the rest from
+    // it (see SharedStrings::shareTextsWith): `other` must outlive this workbook.
+    void shareTextsWith(const Workbook& other);
     int styleCount() const;
 
     const ColorPalette& palette() const;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
-#include <xmmintrin.h>
-#endif
 
+#include "xlsx/base/prefetch.h"
 #include "xlsx/write/workbook_writer.h"
 #include "xlsx/write/xml_out.h"
 
@@ -44,17 +42,6 @@ std::string_view SharedStrings::at(std::uint32_t index) const {
 }
 
 namespace {
-
-// A hint to start loading memory that is about to be read.
-void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
-    _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
-#else
-    (void)address;
-#endif
-}
 
 // The shard, the slot position and the tag all come from these 32 bits, so
 // growing the table never hashes a text again.
