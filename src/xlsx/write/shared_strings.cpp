@@ -10,35 +10,57 @@
 
 namespace sw::xlsx::writer {
 
-// Where a text lies, in 8 bytes: its block, its offset in the block, its length.
-std::uint64_t SharedStrings::store(std::string_view text) {
-    if (text.empty()) return 0;
+// A text of its own goes into the current block after its length, seven bits
+// to a byte (a byte below 128 is the last). Its place is its position in the blocks.
+std::uint32_t SharedStrings::store(std::string_view text) {
     // Cell texts are cut to the cell's limit before they get here, far below a block.
     if (text.size() > kMaxTextBytes) text = text.substr(0, kMaxTextBytes);
-    if (blockUsed_ + text.size() > kBlockBytes) {
+    constexpr std::size_t kMaxLengthBytes = 3;
+    if (blockUsed_ + kMaxLengthBytes + text.size() > kBlockBytes) {
         blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
         blockUsed_ = 0;
+        const std::size_t blocksPerPart = (std::size_t{1} << placeBits_) / kBlockBytes;
+        if (blocks_.size() > 1 && (blocks_.size() - 1) % blocksPerPart == 0)
+            partStarts_.push_back(static_cast<std::uint32_t>(count_));
     }
-    const std::uint64_t block = blocks_.size() - 1;
-    std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());
-    const std::uint64_t place = (block << 40) | (std::uint64_t{blockUsed_} << 20) | text.size();
-    blockUsed_ += text.size();
-    return place;
+    const std::uint64_t position = (blocks_.size() - 1) * std::uint64_t{kBlockBytes} + blockUsed_;
+    char* out = blocks_.back().get() + blockUsed_;
+    std::size_t length = text.size();
+    while (length >= 0x80) {
+        *out++ = static_cast<char>(0x80 | (length & 0x7F));
+        length >>= 7;
+    }
+    *out++ = static_cast<char>(length);
+    std::memcpy(out, text.data(), text.size());
+    blockUsed_ = static_cast<std::size_t>(out - blocks_.back().get()) + text.size();
+    return static_cast<std::uint32_t>(position & ((std::uint64_t{1} << placeBits_) - 1));
 }
 
-void SharedStrings::pushPlace(std::uint64_t place) {
+void SharedStrings::pushPlace(std::uint32_t place) {
     if (count_ == places_.size() * kPlacesPerChunk)
-        places_.push_back(std::make_unique<std::uint64_t[]>(kPlacesPerChunk));
+        places_.push_back(std::make_unique<std::uint32_t[]>(kPlacesPerChunk));
     places_[count_ / kPlacesPerChunk][count_ % kPlacesPerChunk] = place;
     ++count_;
 }
 
+std::string_view SharedStrings::ownText(std::uint32_t index, std::uint32_t place) const {
+    const auto part = static_cast<std::uint64_t>(std::upper_bound(partStarts_.begin(), partStarts_.end(), index) -
+                                                 partStarts_.begin());
+    const std::uint64_t position = (part << placeBits_) | place;
+    const char* in = blocks_[position / kBlockBytes].get() + position % kBlockBytes;
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        length |= std::size_t{byte & 0x7Fu} << shift;
+        if (byte < 0x80) break;
+    }
+    return {in, length};
+}
+
 std::string_view SharedStrings::at(std::uint32_t index) const {
-    const std::uint64_t place = placeOf(index);
-    if (place & kBorrowedPlace) return borrowed_->at(static_cast<std::uint32_t>(place));
-    const std::size_t length = place & 0xFFFFF;
-    if (length == 0) return {};
-    return {blocks_[place >> 40].get() + ((place >> 20) & 0xFFFFF), length};
+    const std::uint32_t place = placeOf(index);
+    if (place & kBorrowedPlace) return borrowed_->at(place & ~kBorrowedPlace);
+    return ownText(index, place);
 }
 
 namespace {
@@ -53,26 +75,26 @@ std::uint32_t hashTag(std::string_view text) {
 }  // namespace
 
 std::size_t SharedStrings::slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const {
-    const std::size_t mask = shard.slots.size() - 1;
-    std::size_t slot = tag & mask;
+    std::size_t slot = homeSlot(shard, tag);
     while (shard.slots[slot] != kEmptySlot &&
            (tagOf(shard.slots[slot]) != tag || at(indexOf(shard.slots[slot])) != text)) {
-        slot = (slot + 1) & mask;
+        if (++slot == shard.slots.size()) slot = 0;
     }
     return slot;
 }
 
 // Where a text known to be absent goes.
 std::size_t SharedStrings::freeSlotOf(const Shard& shard, std::uint32_t tag) {
-    const std::size_t mask = shard.slots.size() - 1;
-    std::size_t slot = tag & mask;
-    while (shard.slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
+    std::size_t slot = homeSlot(shard, tag);
+    while (shard.slots[slot] != kEmptySlot)
+        if (++slot == shard.slots.size()) slot = 0;
     return slot;
 }
 
 void SharedStrings::grow(Shard& shard) {
     std::vector<std::uint64_t> old = std::move(shard.slots);
-    shard.slots.assign(old.empty() ? 64 : old.size() * 2, kEmptySlot);
+    // Growing by half, not doubling, keeps a large table's slots nearer to full.
+    shard.slots.assign(old.empty() ? 64 : old.size() + old.size() / 2, kEmptySlot);
     // Texts are distinct, so a free slot is all a moved entry needs.
     for (std::uint64_t entry : old)
         if (entry != kEmptySlot) shard.slots[freeSlotOf(shard, tagOf(entry))] = entry;
@@ -111,6 +133,8 @@ void SharedStrings::truncate(std::size_t count) {
     for (std::uint32_t& index : indexOfSource_)
         if (index != kNoSource && index >= count) index = kNoSource;
     count_ = count;
+    // Texts added from here on lie in the last part of the blocks.
+    for (std::uint32_t& start : partStarts_) start = std::min(start, static_cast<std::uint32_t>(count_));
     places_.resize((count_ + kPlacesPerChunk - 1) / kPlacesPerChunk);
     // The characters of the dropped texts stay in their blocks until the table goes.
     for (Shard& shard : shards_) {
@@ -131,7 +155,7 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, std::uint3
 
 void SharedStrings::addBatch(std::span<const std::string_view> texts, const std::uint32_t* sources,
                              std::uint32_t* indices) {
-    if (borrowed_ == nullptr) sources = nullptr;
+    if (borrowed_ == nullptr || borrowed_->size() >= kBorrowedPlace) sources = nullptr;
     if (sources != nullptr && indexOfSource_.empty()) indexOfSource_.assign(borrowed_->size(), kNoSource);
     const auto sourceOf = [&](std::size_t i) {
         return sources != nullptr && sources[i] < indexOfSource_.size() ? sources[i] : kNoSource;
@@ -150,14 +174,14 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, const std:
             }
             tags[i] = hashTag(part[i]);
             const Shard& shard = shardOf(tags[i]);
-            if (!shard.slots.empty()) prefetch(&shard.slots[tags[i] & (shard.slots.size() - 1)]);
+            if (!shard.slots.empty()) prefetch(&shard.slots[homeSlot(shard, tags[i])]);
         }
         // A text seen before is compared with the stored one: fetch that too.
         for (std::size_t i = 0; i < part.size(); ++i) {
             if (known[i]) continue;
             const Shard& shard = shardOf(tags[i]);
             if (shard.slots.empty()) continue;
-            const std::uint64_t entry = shard.slots[tags[i] & (shard.slots.size() - 1)];
+            const std::uint64_t entry = shard.slots[homeSlot(shard, tags[i])];
             if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(at(indexOf(entry)).data());
         }
         for (std::size_t i = 0; i < part.size(); ++i) {

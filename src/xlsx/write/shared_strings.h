@@ -20,6 +20,10 @@ class XmlOut;
 
 class SharedStrings {
 public:
+    SharedStrings() = default;
+    // Parts of 2^placeBits bytes (20 to 31; see places_): tests make them small.
+    explicit SharedStrings(int placeBits) : placeBits_(placeBits) {}
+
     // The index of the text, adding it when it is new.
     std::uint32_t add(std::string_view text);
     // add() for up to kBatch texts at once, their indices into `indices`: every
@@ -45,9 +49,10 @@ public:
     void writeXml(XmlOut& out) const;
 
 private:
-    std::uint64_t store(std::string_view text);
-    void pushPlace(std::uint64_t place);
-    std::uint64_t placeOf(std::uint32_t index) const { return places_[index / kPlacesPerChunk][index % kPlacesPerChunk]; }
+    std::uint32_t store(std::string_view text);
+    void pushPlace(std::uint32_t place);
+    std::uint32_t placeOf(std::uint32_t index) const { return places_[index / kPlacesPerChunk][index % kPlacesPerChunk]; }
+    std::string_view ownText(std::uint32_t index, std::uint32_t place) const;
     std::uint32_t addAt(std::string_view text, std::uint32_t tag, std::uint32_t source = kNoSource);
 
     // Open addressing, split by the top bits of the hash into shards that grow
@@ -62,6 +67,12 @@ private:
     static constexpr int kShardBits = 6;
     Shard& shardOf(std::uint32_t tag) { return shards_[tag >> (32 - kShardBits)]; }
     const Shard& shardOf(std::uint32_t tag) const { return shards_[tag >> (32 - kShardBits)]; }
+    // The first slot to look at: the tag's bits below the shard's, scaled to the shard's size.
+    static std::size_t homeSlot(const Shard& shard, std::uint32_t tag) {
+        constexpr int kBelowShard = 32 - kShardBits;
+        const std::uint64_t low = tag & ((std::uint32_t{1} << kBelowShard) - 1);
+        return static_cast<std::size_t>((low * shard.slots.size()) >> kBelowShard);
+    }
     std::size_t slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const;
     static std::size_t freeSlotOf(const Shard& shard, std::uint32_t tag);
     static void grow(Shard& shard);
@@ -72,21 +83,26 @@ private:
         return (static_cast<std::uint64_t>(tag) << 32) | index;
     }
 
+    // Texts of its own are kept in blocks, each after its length (see store()).
     static constexpr std::size_t kBlockBytes = 1 << 20;
     // Above the longest cell text (32,767 characters of up to 4 bytes).
     static constexpr std::size_t kMaxTextBytes = kBlockBytes / 4;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = kBlockBytes;
-    // Where each text lies (see store()), in chunks: a growing table never
-    // copies them, nor holds room for twice as many.
+    // Where each text lies, four bytes a text, in chunks: a growing table never
+    // copies them, nor holds room for twice as many. A place is an index in
+    // borrowed_ (with kBorrowedPlace) or the low 31 bits of the text's position
+    // in the blocks. The bits above change only between texts that begin a
+    // block: part k (k = 1, 2, ...) begins at the index partStarts_[k - 1].
     static constexpr std::size_t kPlacesPerChunk = 1 << 14;
-    std::vector<std::unique_ptr<std::uint64_t[]>> places_;
+    static constexpr std::uint32_t kBorrowedPlace = std::uint32_t{1} << 31;
+    int placeBits_ = 31;
+    std::vector<std::unique_ptr<std::uint32_t[]>> places_;
+    std::vector<std::uint32_t> partStarts_;
     std::size_t count_ = 0;
     std::array<Shard, std::size_t{1} << kShardBits> shards_;
 
-    // A place with this bit holds an index in borrowed_ instead.
-    static constexpr std::uint64_t kBorrowedPlace = std::uint64_t{1} << 63;
     const TextTable* borrowed_ = nullptr;
     std::vector<std::uint32_t> indexOfSource_;  // by index in borrowed_: the text's index, or kNoSource
 };

@@ -37,7 +37,6 @@ struct Comment {
     std::vector<CommentRun> runs;
 };
 
-// A worksheet of the workbook being built. Pointers stay valid as long as the writer lives.
 // Texts a workbook being written may point at instead of copying them: a
 // table read by index that outlives the workbook's save.
 class TextTable {
@@ -47,6 +46,7 @@ public:
     virtual std::string_view at(std::uint32_t index) const = 0;
 };
 
+// A worksheet of the workbook being built. Pointers stay valid as long as the writer lives.
 class WorksheetWriter {
 public:
     virtual ~WorksheetWriter() = default;
