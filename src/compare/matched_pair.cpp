@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "compare/spilled_rows.h"
 #include "compare/spilled_windows.h"
 #include "compare/window_copy.h"
+#include "xlsx/read/window_queue.h"
 
 namespace sw {
 
@@ -164,6 +168,32 @@ StreamOutcome readBoth(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet,
     return {};
 }
 
+// The new sheet's windows from their scratch file, each visited in order until
+// `visit` says stop: read back on a thread of their own, a window or two ahead
+// of the visits, or here when no thread can be started. False when a scratch file failed.
+bool readBackWindows(SheetDigest& newRows, const std::function<bool(const SheetWindow&)>& visit) {
+    xlsx::WindowQueue queue;
+    bool readBack = false;
+    std::thread reader;
+    try {
+        reader = std::thread([&] {
+            readBack = newRows.windows()->forEach(
+                newRows.rows(), [&](SheetWindow& window) { return queue.hand(std::move(window)); });
+            queue.end();
+        });
+    } catch (const std::system_error&) {
+        return newRows.windows()->forEach(newRows.rows(), visit);
+    }
+    while (const SheetWindow* window = queue.next()) {
+        if (!visit(*window)) {
+            queue.abandon();
+            break;
+        }
+    }
+    reader.join();
+    return readBack;
+}
+
 // The second walk: the new sheet's windows from their scratch file, each
 // walked, the old rows taken from `oldFeed`. The output sheet holds the copy
 // made while reading: the walk marks the changes on it.
@@ -185,8 +215,7 @@ StreamOutcome walkNewSheet(SheetDigest& newRows, SpilledRowFeed& oldFeed, RowWal
         return !stopped && !oldFeed.failed();
     };
     // Without its scratch files the pair is compared as read whole.
-    if (!newRows.windows()->forEach(newRows.rows(), walkWindow) || oldFeed.failed())
-        return {StreamEnd::NotWindowable, {}};
+    if (!readBackWindows(newRows, walkWindow) || oldFeed.failed()) return {StreamEnd::NotWindowable, {}};
     if (stopped) return {StreamEnd::Stopped, {}};
     return {};
 }

@@ -117,7 +117,7 @@ void SpilledWindows::append(const xlsx::SheetWindow& window) {
     for (const std::string& range : data.mergedRanges()) values(range);
 }
 
-bool SpilledWindows::forEach(SpilledRows& texts, const std::function<bool(const xlsx::SheetWindow&)>& visit) {
+bool SpilledWindows::forEach(SpilledRows& texts, const std::function<bool(xlsx::SheetWindow&)>& visit) {
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size())
         failed_ = true;
     buffer_.clear();

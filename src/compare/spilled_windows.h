@@ -23,8 +23,9 @@ public:
     void append(const xlsx::SheetWindow& window);
 
     // Every window appended, in order, its texts read from `texts`; false when
-    // a scratch file failed. False from `visit` stops early.
-    bool forEach(SpilledRows& texts, const std::function<bool(const xlsx::SheetWindow&)>& visit);
+    // a scratch file failed. False from `visit` stops early. `visit` may move
+    // the window away.
+    bool forEach(SpilledRows& texts, const std::function<bool(xlsx::SheetWindow&)>& visit);
 
 private:
     explicit SpilledWindows(platform::ScratchFile file) : file_(std::move(file)) {}

@@ -11,9 +11,13 @@ namespace sw {
 
 using xlsx::SheetWindow;
 
+// Only a sheet whose reading has ended is asked why: the other one's reader may still be at work.
 StreamOutcome readingFailed(xlsx::SheetStream& oldSheet, xlsx::SheetStream& newSheet, bool oldEnded) {
-    if (oldSheet.notWindowable() || newSheet.notWindowable()) return {StreamEnd::NotWindowable, {}};
-    if (oldEnded) return {StreamEnd::OldFailed, oldSheet.status().message()};
+    if (oldEnded) {
+        if (oldSheet.notWindowable()) return {StreamEnd::NotWindowable, {}};
+        return {StreamEnd::OldFailed, oldSheet.status().message()};
+    }
+    if (newSheet.notWindowable()) return {StreamEnd::NotWindowable, {}};
     // The old sheet's failure is the one reported, even where it comes later in its part.
     while (oldSheet.next() != nullptr) {
     }

@@ -21,48 +21,20 @@ Result<std::unique_ptr<SheetStream>> SheetStream::start(std::unique_ptr<ByteSour
 }
 
 SheetStream::~SheetStream() {
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-    }
-    changed_.notify_all();
+    windows_.abandon();
     if (reader_.joinable()) reader_.join();
 }
 
 void SheetStream::read() {
     bool notWindowable = false;
-    Status status = parseWorksheetInWindows(
+    status_ = parseWorksheetInWindows(
         *source_, partName_, rendering_, limits_, kWindowRows,
-        [this](SheetWindow&& window) { return hand(std::move(window)); }, notWindowable);
-    {
-        std::lock_guard lock(mutex_);
-        status_ = std::move(status);
-        notWindowable_ = notWindowable;
-        ended_ = true;
-    }
-    changed_.notify_all();
+        [this](SheetWindow&& window) { return windows_.hand(std::move(window)); }, notWindowable);
+    notWindowable_ = notWindowable;
+    // The status is set before the end is told, so the taker sees it after its last next().
+    windows_.end();
 }
 
-bool SheetStream::hand(SheetWindow&& window) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return abandoned_ || ready_.size() < kWindowsAhead; });
-    if (abandoned_) return false;
-    ready_.push_back(std::move(window));
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-}
-
-const SheetWindow* SheetStream::next() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ended_ || !ready_.empty(); });
-    if (ready_.empty()) return nullptr;
-    SheetWindow taken = std::move(ready_.front());
-    ready_.pop_front();
-    lock.unlock();
-    changed_.notify_all();
-    current_ = std::move(taken);  // the window before is freed here, on the taker's thread
-    return &current_;
-}
+const SheetWindow* SheetStream::next() { return windows_.next(); }
 
 }  // namespace sw::xlsx

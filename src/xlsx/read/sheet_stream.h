@@ -2,16 +2,14 @@
 // A sheet read on a thread of its own and taken window of rows by window, so
 // that a comparison walks two sheets in step while neither is held whole.
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "xlsx/base/result.h"
 #include "xlsx/read/byte_source.h"
 #include "xlsx/read/read_limits.h"
+#include "xlsx/read/window_queue.h"
 #include "xlsx/read/worksheet_parser.h"
 
 namespace sw::xlsx {
@@ -37,7 +35,6 @@ public:
 private:
     SheetStream(std::unique_ptr<ByteSource> source, std::string partName, CellRendering rendering, ReadLimits limits);
     void read();
-    bool hand(SheetWindow&& window);
 
     // Windows read ahead and not yet taken: enough to keep the reader busy while
     // the comparison works, few enough to keep memory small.
@@ -49,14 +46,9 @@ private:
     CellRendering rendering_;
     ReadLimits limits_;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<SheetWindow> ready_;
-    bool ended_ = false;      // guarded; the reader has stopped
-    bool abandoned_ = false;  // guarded; the taker wants no more
-    Status status_;
+    WindowQueue windows_{kWindowsAhead};
+    Status status_;  // the reader's until it ends the queue
     bool notWindowable_ = false;
-    SheetWindow current_;
     std::thread reader_;
 };
 
