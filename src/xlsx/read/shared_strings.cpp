@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include "xlsx/base/prefetch.h"
 #include "xlsx/read/cell_values.h"
