@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "write_test_support.h"
 #include "xlsx/write/shared_strings.h"
-#include "xlsx/write/workbook_writer.h"
 
 namespace sw::xlsx::writer {
 namespace {
-
-class VectorTable final : public TextTable {
-public:
-    explicit VectorTable(std::vector<std::string> texts) : texts_(std::move(texts)) {}
-    std::size_t size() const override { return texts_.size(); }
-    std::string_view at(std::uint32_t index) const override { return texts_[index]; }
-
-private:
-    std::vector<std::string> texts_;
-};
 
 // Lengths around the places a length's bytes change, and texts long enough to fill
 // blocks fast: with parts of one 1 MiB block, these span many parts.
@@ -73,7 +63,7 @@ TEST(WriterSharedStrings, TextsInManyPartsAreFoundAndReadBack) {
 
 // Borrowed texts are not copied, yet one equal to a text of the table's own is the same entry.
 TEST(WriterSharedStrings, BorrowedAndOwnTextsAreOneTable) {
-    const VectorTable source({"alpha", "beta", "gamma", "alpha"});
+    const xlsx::testing::TextList source({"alpha", "beta", "gamma", "alpha"});
     SharedStrings table(20);
     table.borrowFrom(source);
     EXPECT_EQ(table.add("beta"), 0u);

@@ -132,21 +132,10 @@ TEST(StreamingSheet, CellsWrittenToFinishedRowsAreLaidOverThemAsIfWrittenInPlace
     EXPECT_EQ(savedParts(streamed, dir.file("streamed.xlsx")), expected);
 }
 
-// A table of texts the workbook points at, as the new workbook's shared strings are.
-class Table final : public TextTable {
-public:
-    explicit Table(std::vector<std::string> texts) : texts_(std::move(texts)) {}
-    std::size_t size() const override { return texts_.size(); }
-    std::string_view at(std::uint32_t index) const override { return texts_[index]; }
-
-private:
-    std::vector<std::string> texts_;
-};
-
 TEST(StreamingSheet, TextsPointingIntoATableAreSavedAsCopiedOnes) {
     ScratchDir dir("borrowed-texts");
     const std::string longText(kMaxCellChars + 10, 'x');
-    const Table table({"alpha", "beta", "", longText, "dup", "dup", "gone"});
+    const testing::TextList table({"alpha", "beta", "", longText, "dup", "dup", "gone"});
     constexpr std::uint32_t kNone = WorksheetWriter::kNoSource;
     // Row by row: texts and their sources in the table.
     const std::vector<std::pair<std::vector<std::string>, std::vector<std::uint32_t>>> rows{

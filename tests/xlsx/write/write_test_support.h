@@ -1,11 +1,13 @@
 #pragma once
-// Helpers for the writer's tests: a private scratch directory and the text of
-// one part of a saved package.
+// Helpers for the writer's tests: a private scratch directory, the text of
+// one part of a saved package, a table of texts to borrow.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "xlsx/write/workbook_writer.h"
 
 namespace sw::xlsx::testing {
 
@@ -27,5 +29,16 @@ std::vector<std::string> zipEntryNames(const std::string& zipPath);
 
 // Number of times `needle` occurs in `haystack`.
 std::size_t countOf(const std::string& haystack, const std::string& needle);
+
+// A table of texts the workbook points at, as the new workbook's shared strings are.
+class TextList final : public TextTable {
+public:
+    explicit TextList(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    std::size_t size() const override { return texts_.size(); }
+    std::string_view at(std::uint32_t index) const override { return texts_[index]; }
+
+private:
+    std::vector<std::string> texts_;
+};
 
 }  // namespace sw::xlsx::testing
