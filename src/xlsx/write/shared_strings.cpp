@@ -31,7 +31,7 @@ std::uint32_t SharedStrings::store(std::string_view text) {
         length >>= 7;
     }
     *out++ = static_cast<char>(length);
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view's data may be null
     blockUsed_ = static_cast<std::size_t>(out - blocks_.back().get()) + text.size();
     return static_cast<std::uint32_t>(position & ((std::uint64_t{1} << placeBits_) - 1));
 }
