@@ -57,14 +57,17 @@ private:
 
     // Open addressing, split by the top bits of the hash into shards that grow
     // one at a time: a growing table holds one shard twice for a moment, never
-    // all of its slots twice.
+    // all of its slots twice. Many small shards keep the blocks small: the slots
+    // a growing shard lets go of are the size the next shard to grow asks for,
+    // where a heap that keeps freed blocks (Wine's) left a few large ones behind
+    // as holes (20 MiB at a million rows).
     // A slot holds a text's index (low half) and the top bits of its hash (high
     // half), so most mismatches are settled without touching the text.
     struct Shard {
         std::vector<std::uint64_t> slots;
         std::size_t used = 0;
     };
-    static constexpr int kShardBits = 6;
+    static constexpr int kShardBits = 10;
     Shard& shardOf(std::uint32_t tag) { return shards_[tag >> (32 - kShardBits)]; }
     const Shard& shardOf(std::uint32_t tag) const { return shards_[tag >> (32 - kShardBits)]; }
     // The first slot to look at: the tag's bits below the shard's, scaled to the shard's size.
