@@ -1,7 +1,6 @@
 #include "compare/key_matching.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "compare/row_alignment.h"
 #include "compare/row_keys.h"
@@ -77,25 +76,25 @@ public:
     // A slot is taken once an old or a new row names it.
     struct Slot {
         std::uint32_t hash = 0;
-        std::int32_t oldFirst = kNoRow;  // then next_[oldFirst] ...
-        std::int32_t cursor = kNoRow;    // the first old row not yet paired
+        std::int32_t oldNext = kNoRow;  // the first old row not yet paired, then next_[oldNext] ...
         std::int32_t newFirst = kNoRow;
-        bool taken() const { return oldFirst != kNoRow || newFirst != kNoRow; }
+        bool taken() const { return oldNext != kNoRow || newFirst != kNoRow; }
     };
 
     // `rows` (old and new together) bounds the number of keys; most keys are in
-    // both sheets, so the table starts at room for half of them and grows when it must.
+    // both sheets, so the table starts at room for a little more than half of
+    // them and grows when it must.
     KeyTable(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key, std::size_t rows)
-        : oldRows_(oldRows), newRows_(newRows), key_(key),
-          slots_(std::bit_ceil(std::max<std::size_t>(16, rows * 2 / 3))), next_(oldRows.size(), kNoRow) {}
+        : oldRows_(oldRows), newRows_(newRows), key_(key), slots_(std::max<std::size_t>(16, rows / 4 * 3)),
+          next_(oldRows.size(), kNoRow) {}
 
-    // Old rows are added from the bottom up, so each chain ends in old order.
-    // False when the key was there already.
+    // Every old row is added before the first new row is paired, from the
+    // bottom up, so each chain ends in old order. False when the key was there already.
     bool addOld(std::int32_t row) {
         Slot& slot = find(KeyOf{oldRows_[std::size_t(row)], key_.oldCols});
         const bool fresh = !slot.taken();
-        next_[std::size_t(row)] = slot.oldFirst;
-        slot.oldFirst = slot.cursor = row;
+        next_[std::size_t(row)] = slot.oldNext;
+        slot.oldNext = row;
         return fresh;
     }
 
@@ -105,8 +104,8 @@ public:
         Slot& slot = find(KeyOf{newRows_[std::size_t(row)], key_.newCols});
         if (slot.newFirst == kNoRow) slot.newFirst = row;
         else repeated = true;
-        const std::int32_t old = slot.cursor;
-        if (old != kNoRow) slot.cursor = next_[std::size_t(old)];
+        const std::int32_t old = slot.oldNext;
+        if (old != kNoRow) slot.oldNext = next_[std::size_t(old)];
         return old;
     }
 
@@ -116,8 +115,7 @@ private:
         if ((taken_ + 1) * 4 > slots_.size() * 3) grow();
         const std::uint64_t wide = key.hash();
         const auto hash = static_cast<std::uint32_t>(wide ^ (wide >> 32));
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = homeOf(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
             Slot& slot = slots_[i];
             if (!slot.taken()) {
                 slot.hash = hash;
@@ -131,17 +129,21 @@ private:
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.size() * 2, Slot{});
-        const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
             if (!slot.taken()) continue;
-            std::size_t i = slot.hash & mask;
-            while (slots_[i].taken()) i = (i + 1) & mask;
+            std::size_t i = homeOf(slot.hash);
+            while (slots_[i].taken()) i = i + 1 == slots_.size() ? 0 : i + 1;
             slots_[i] = slot;
         }
     }
 
+    // The hash scaled to the table, whatever its size.
+    std::size_t homeOf(std::uint32_t hash) const { return std::size_t((std::uint64_t{hash} * slots_.size()) >> 32); }
+
+    // A row holding the slot's key: an old one until all are paired, then the
+    // first new one, named by then.
     KeyOf holder(const Slot& slot) const {
-        if (slot.oldFirst != kNoRow) return KeyOf{oldRows_[std::size_t(slot.oldFirst)], key_.oldCols};
+        if (slot.oldNext != kNoRow) return KeyOf{oldRows_[std::size_t(slot.oldNext)], key_.oldCols};
         return KeyOf{newRows_[std::size_t(slot.newFirst)], key_.newCols};
     }
 

@@ -36,5 +36,24 @@ TEST(KeyMatching, PairsEveryRowWhenFewKeysAreShared) {
     for (std::int32_t o = 0; o < 2000; ++o) EXPECT_EQ(match.deleted[std::size_t(o)], o);
 }
 
+TEST(KeyMatching, RepeatedKeysPairInOrderAndTheRestAreInserted) {
+    // Once a key's old rows are all paired, its later new rows still find the key.
+    TextGrid oldRows, newRows;
+    for (const char* k : {"a", "b", "a", "d"}) {
+        oldRows.addRow();
+        oldRows.addEntry(k);
+    }
+    for (const char* k : {"a", "a", "a", "b", "c", "c", "a"}) {
+        newRows.addRow();
+        newRows.addEntry(k);
+    }
+    const KeyColumns key{{0}, {0}, kNoRow, kNoRow};
+    const KeyMatch match = matchKeyTexts(oldRows, newRows, key, [](auto&, auto&, KeyMatch&) {});
+
+    EXPECT_TRUE(match.repeated);
+    EXPECT_EQ(match.oldOfNew, (std::vector<std::int32_t>{0, 2, kNoRow, 1, kNoRow, kNoRow, kNoRow}));
+    EXPECT_EQ(match.deleted, (std::vector<std::int32_t>{3}));
+}
+
 }  // namespace
 }  // namespace sw
