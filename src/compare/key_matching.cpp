@@ -48,23 +48,25 @@ std::optional<Found> findHeader(const TextGrid& grid, std::string_view name) {
     return std::nullopt;
 }
 
-// A row's key as seen through its side's key columns.
+// A row's key: its parts, blanks around them aside.
 struct KeyOf {
-    TextGrid::Row row;
-    const std::vector<std::int32_t>& cols;
+    const KeyTexts& texts;
+    std::size_t row;
 
+    std::string_view part(std::size_t i) const { return trimBlanks(texts.at(row, i)); }
     bool empty() const {
-        return std::all_of(cols.begin(), cols.end(),
-                           [&](std::int32_t c) { return trimBlanks(textAt(row, c)).empty(); });
+        for (std::size_t i = 0; i < texts.parts(); ++i)
+            if (!part(i).empty()) return false;
+        return true;
     }
     std::uint64_t hash() const {
         std::uint64_t h = 0;
-        for (const std::int32_t c : cols) h = mixKey(h, trimBlanks(textAt(row, c)));
+        for (std::size_t i = 0; i < texts.parts(); ++i) h = mixKey(h, part(i));
         return finishKey(h);
     }
     bool operator==(const KeyOf& other) const {
-        for (std::size_t i = 0; i < cols.size(); ++i)
-            if (trimBlanks(textAt(row, cols[i])) != trimBlanks(textAt(other.row, other.cols[i]))) return false;
+        for (std::size_t i = 0; i < texts.parts(); ++i)
+            if (part(i) != other.part(i)) return false;
         return true;
     }
 };
@@ -84,14 +86,14 @@ public:
     // `rows` (old and new together) bounds the number of keys; most keys are in
     // both sheets, so the table starts at room for a little more than half of
     // them and grows when it must.
-    KeyTable(const TextGrid& oldRows, const TextGrid& newRows, const KeyColumns& key, std::size_t rows)
-        : oldRows_(oldRows), newRows_(newRows), key_(key), slots_(std::max<std::size_t>(16, rows / 4 * 3)),
-          next_(oldRows.size(), kNoRow) {}
+    KeyTable(const KeyTexts& oldKeys, const KeyTexts& newKeys, std::size_t rows)
+        : oldKeys_(oldKeys), newKeys_(newKeys), slots_(std::max<std::size_t>(16, rows / 4 * 3)),
+          next_(oldKeys.size(), kNoRow) {}
 
     // Every old row is added before the first new row is paired, from the
     // bottom up, so each chain ends in old order. False when the key was there already.
     bool addOld(std::int32_t row) {
-        Slot& slot = find(KeyOf{oldRows_[std::size_t(row)], key_.oldCols});
+        Slot& slot = find(KeyOf{oldKeys_, std::size_t(row)});
         const bool fresh = !slot.taken();
         next_[std::size_t(row)] = slot.oldNext;
         slot.oldNext = row;
@@ -101,7 +103,7 @@ public:
     // The next old row paired with new row `row`, kNoRow when none is left;
     // `repeated` is set when the key was seen in the new sheet before.
     std::int32_t pairNew(std::int32_t row, bool& repeated) {
-        Slot& slot = find(KeyOf{newRows_[std::size_t(row)], key_.newCols});
+        Slot& slot = find(KeyOf{newKeys_, std::size_t(row)});
         if (slot.newFirst == kNoRow) slot.newFirst = row;
         else repeated = true;
         const std::int32_t old = slot.oldNext;
@@ -143,13 +145,12 @@ private:
     // A row holding the slot's key: an old one until all are paired, then the
     // first new one, named by then.
     KeyOf holder(const Slot& slot) const {
-        if (slot.oldNext != kNoRow) return KeyOf{oldRows_[std::size_t(slot.oldNext)], key_.oldCols};
-        return KeyOf{newRows_[std::size_t(slot.newFirst)], key_.newCols};
+        if (slot.oldNext != kNoRow) return KeyOf{oldKeys_, std::size_t(slot.oldNext)};
+        return KeyOf{newKeys_, std::size_t(slot.newFirst)};
     }
 
-    const TextGrid& oldRows_;
-    const TextGrid& newRows_;
-    const KeyColumns& key_;
+    const KeyTexts& oldKeys_;
+    const KeyTexts& newKeys_;
     std::vector<Slot> slots_;
     std::size_t taken_ = 0;
     std::vector<std::int32_t> next_;
@@ -248,16 +249,15 @@ KeyMatch matchByKey(const TextGrid& oldRows, const TextGrid& newRows, const KeyC
                              KeyMatch& match) { alignUnkeyed(oldRows, newRows, oldUnkeyed, newUnkeyed, columns, match); });
 }
 
-TextGrid keyTexts(const TextGrid& rows, const std::vector<std::int32_t>& cols) {
-    TextGrid keys;
-    for (const TextGrid::Row row : rows) {
-        keys.addRow();
-        for (const std::int32_t col : cols) keys.addEntry(textAt(row, col));
-    }
+KeyTexts keyTexts(const TextGrid& rows, const std::vector<std::int32_t>& cols) {
+    KeyTexts keys(cols.size());
+    keys.reserveRows(rows.size());
+    for (const TextGrid::Row row : rows)
+        for (const std::int32_t col : cols) keys.add(textAt(row, col));
     return keys;
 }
 
-KeyMatch matchKeyTexts(const TextGrid& oldKeys, const TextGrid& newKeys, const KeyColumns& key,
+KeyMatch matchKeyTexts(const KeyTexts& oldKeys, const KeyTexts& newKeys, const KeyColumns& key,
                        const UnkeyedAligner& alignUnkeyed) {
     const std::int32_t oldCount = std::int32_t(oldKeys.size()), newCount = std::int32_t(newKeys.size());
     // Rows down to the lower of the two header rows are paired by position.
@@ -266,20 +266,15 @@ KeyMatch matchKeyTexts(const TextGrid& oldKeys, const TextGrid& newKeys, const K
     match.oldOfNew.assign(newKeys.size(), kNoRow);
     for (std::int32_t r = 0; r < std::min({top, oldCount, newCount}); ++r) match.oldOfNew[std::size_t(r)] = r;
 
-    // The key grids hold the key's texts in its order, on both sides.
-    KeyColumns inGrids;
-    for (std::int32_t i = 0; i < std::int32_t(key.oldCols.size()); ++i) inGrids.oldCols.push_back(i);
-    inGrids.newCols = inGrids.oldCols;
-    KeyTable table(oldKeys, newKeys, inGrids,
-                   std::size_t(std::max(0, oldCount - top) + std::max(0, newCount - top)));
+    KeyTable table(oldKeys, newKeys, std::size_t(std::max(0, oldCount - top) + std::max(0, newCount - top)));
     std::vector<std::int32_t> oldUnkeyed, newUnkeyed;
     for (std::int32_t o = oldCount; o-- > top;) {
-        if (KeyOf{oldKeys[std::size_t(o)], inGrids.oldCols}.empty()) oldUnkeyed.push_back(o);
+        if (KeyOf{oldKeys, std::size_t(o)}.empty()) oldUnkeyed.push_back(o);
         else if (!table.addOld(o)) match.repeated = true;
     }
     std::reverse(oldUnkeyed.begin(), oldUnkeyed.end());
     for (std::int32_t n = top; n < newCount; ++n) {
-        if (KeyOf{newKeys[std::size_t(n)], inGrids.newCols}.empty()) newUnkeyed.push_back(n);
+        if (KeyOf{newKeys, std::size_t(n)}.empty()) newUnkeyed.push_back(n);
         else match.oldOfNew[std::size_t(n)] = table.pairNew(n, match.repeated);
     }
     if (!oldUnkeyed.empty() && !newUnkeyed.empty()) alignUnkeyed(oldUnkeyed, newUnkeyed, match);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compare/column_alignment.h"
+#include "compare/key_texts.h"
 #include "compare/row_alignment.h"
 #include "xlsx/read/text_grid.h"
 
@@ -59,14 +60,14 @@ KeyMatch matchByKey(const xlsx::TextGrid& oldRows, const xlsx::TextGrid& newRows
                     const ColumnMap* columns);
 
 // The same in parts, for rows that are not all in memory. Each row's key texts
-// in the order of the key's parts, one grid row for each row of the sheet:
-xlsx::TextGrid keyTexts(const xlsx::TextGrid& rows, const std::vector<std::int32_t>& cols);
-// Pairs new rows with old ones among those whose key texts (as keyTexts gives
-// them) are not all empty, below both header rows; the rows of empty keys go to
-// `alignUnkeyed`, which pairs them in `match`.
+// in the order of the key's parts, for each row of the sheet:
+KeyTexts keyTexts(const xlsx::TextGrid& rows, const std::vector<std::int32_t>& cols);
+// Pairs new rows with old ones among those whose key texts are not all empty,
+// below both header rows; the rows of empty keys go to `alignUnkeyed`, which
+// pairs them in `match`.
 using UnkeyedAligner = std::function<void(const std::vector<std::int32_t>& oldUnkeyed,
                                           const std::vector<std::int32_t>& newUnkeyed, KeyMatch& match)>;
-KeyMatch matchKeyTexts(const xlsx::TextGrid& oldKeys, const xlsx::TextGrid& newKeys, const KeyColumns& key,
+KeyMatch matchKeyTexts(const KeyTexts& oldKeys, const KeyTexts& newKeys, const KeyColumns& key,
                        const UnkeyedAligner& alignUnkeyed);
 // Takes the pairs an alignment of the unkeyed rows found.
 void pairUnkeyed(const std::vector<RowLink>& links, const std::vector<std::int32_t>& oldUnkeyed,

@@ -261,12 +261,12 @@ private:
 };
 
 // Each row's key texts, read back from the scratch file in order.
-bool readKeyTexts(SpilledRows& rows, const std::vector<std::int32_t>& cols, xlsx::TextGrid& keys) {
+bool readKeyTexts(SpilledRows& rows, KeyTexts& keys, const std::vector<std::int32_t>& cols) {
+    keys.reserveRows(rows.size());
     std::vector<std::string_view> texts;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (!rows.read(std::int32_t(r), texts)) return false;
-        keys.addRow();
-        for (const std::int32_t col : cols) keys.addEntry(std::size_t(col) < texts.size() ? texts[std::size_t(col)] : "");
+        for (const std::int32_t col : cols) keys.add(std::size_t(col) < texts.size() ? texts[std::size_t(col)] : "");
     }
     return true;
 }
@@ -330,8 +330,8 @@ StreamOutcome compareMatchedStreamed(xlsx::SheetStream& oldSheet, xlsx::SheetStr
         // A key not found leaves the pair to the whole reading, which says so and compares by position.
         const std::optional<KeyColumns> key = findKeyColumns(oldRows.top(), newRows.top(), options.keyColumns, mapped);
         if (!key) return readWhole;
-        xlsx::TextGrid oldKeys, newKeys;
-        if (!readKeyTexts(oldRows.rows(), key->oldCols, oldKeys) || !readKeyTexts(newRows.rows(), key->newCols, newKeys))
+        KeyTexts oldKeys(key->oldCols.size()), newKeys(key->newCols.size());
+        if (!readKeyTexts(oldRows.rows(), oldKeys, key->oldCols) || !readKeyTexts(newRows.rows(), newKeys, key->newCols))
             return readWhole;
         match = matchKeyTexts(oldKeys, newKeys, *key,
                               [&](const std::vector<std::int32_t>& oldUnkeyed,
