@@ -12,9 +12,10 @@
 # usage: bench/streaming_bench.sh [--build DIR] [--sizes "S L XL M1"] [--runs 3] [--peers] [--matchings]
 #                                 [--work DIR] [--workloads DIR] [--kit DIR] [--timeout S]
 #   --build      build directory holding sheetwise-cli (default: build)
-#   --sizes      S, L, XL (the kit's presets: 10k, 100k, 300k rows x 20) and M1
-#                (1,000,000 x 20 made by the kit's generator; generating takes minutes)
-#   --peers      also time the kit's openpyxl and exceljs peers (never on M1)
+#   --sizes      S, L, XL (the kit's presets: 10k, 100k, 300k rows x 20), M1
+#                (1,000,000 x 20 made by the kit's generator; generating takes minutes) and MX
+#                (the new sheet filling Excel's 1,048,576 rows: 1,043,360 old rows, 0.5% appended)
+#   --peers      also time the kit's openpyxl and exceljs peers (never on M1 or MX)
 #   --matchings  also time `--key A` (the order ids), `--align-columns`, it with --align-rows,
 #                and all three together
 #   --work       outputs, results and generated workloads (default: /tmp/sheetwise-stream-bench)
@@ -52,7 +53,7 @@ while [ $# -gt 0 ]; do
     --workloads) WORKLOADS=$(cd "$2" && pwd); shift 2 ;;
     --kit) KIT=$(cd "$2" && pwd); shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -72,6 +73,7 @@ workload_dir() {  # workload_dir SIZE
   case "$1" in
     S|L|XL) args=(--size "$1") ;;
     M1) args=(--rows 1000000) ;;
+    MX) args=(--rows 1043360) ;;
     *) echo "unknown size: $1" >&2; exit 2 ;;
   esac
   if [ ! -f "$dir/meta.json" ]; then
@@ -94,7 +96,7 @@ commands() {  # commands SIZE
       printf 'sheetwise %s\t%s\n' "$options" "$CLI compare --old {old} --new {new} --out {outdir} $options"
     done
   fi
-  if [ "$PEERS" = 1 ] && [ "$1" != M1 ]; then
+  if [ "$PEERS" = 1 ] && [ "$1" != M1 ] && [ "$1" != MX ]; then
     local heap=""
     [ "$1" = XL ] && heap="--max-old-space-size=16384"
     printf 'openpyxl\t%s\n' "$PY $WORK/kit/peer_openpyxl.py {old} {new} {outdir}/diff.xlsx {outdir}/diff.txt"
