@@ -53,7 +53,7 @@ while [ $# -gt 0 ]; do
     --workloads) WORKLOADS=$(cd "$2" && pwd); shift 2 ;;
     --kit) KIT=$(cd "$2" && pwd); shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
