@@ -41,7 +41,7 @@ void SpilledRows::append(xlsx::TextGrid::Row row) {
         if (!text.empty()) std::memcpy(texts, text.data(), text.size());
         texts += text.size();
     }
-    starts_.push_back(starts_.back() + bytes);
+    pushRow(bytes);
     if (buffer_.size() >= kBufferBytes) flush();
 }
 
@@ -49,8 +49,20 @@ void SpilledRows::appendEmpty(std::size_t count) {
     const std::uint32_t none = 0;
     for (std::size_t i = 0; i < count; ++i) {
         put(&none, sizeof none);
-        starts_.push_back(starts_.back() + sizeof none);
+        pushRow(sizeof none);
     }
+}
+
+void SpilledRows::pushRow(std::size_t bytes) {
+    if (lengths_.size() % kRowsPerGroup == 0) groupStarts_.push_back(total_);
+    lengths_.push_back(static_cast<std::uint32_t>(bytes));
+    total_ += bytes;
+}
+
+std::uint64_t SpilledRows::startOf(std::size_t row) const {
+    std::uint64_t start = groupStarts_[row / kRowsPerGroup];
+    for (std::size_t r = row - row % kRowsPerGroup; r < row; ++r) start += lengths_[r];
+    return start;
 }
 
 void SpilledRows::put(const void* data, std::size_t size) {
@@ -81,7 +93,7 @@ const char* SpilledRows::bytesAt(std::uint64_t begin, std::uint64_t end) {
     }
     const std::uint64_t start = begin - begin % kBlockBytes;
     const std::uint64_t wanted = std::max<std::uint64_t>(kBlockBytes, end - start);
-    const std::uint64_t size = std::min(wanted, starts_.back() - start);
+    const std::uint64_t size = std::min(wanted, total_ - start);
     block->start = start;
     block->bytes.resize(size);
     block->lastUse = ++uses_;
@@ -100,7 +112,7 @@ bool SpilledRows::read(std::int32_t row, std::vector<std::string_view>& texts) {
         if (!flush() || std::fflush(file_.get()) != 0) failed_ = true;
     }
     if (failed_ || row < 0 || std::size_t(row) >= size()) return !failed_;
-    const std::uint64_t begin = starts_[std::size_t(row)], end = starts_[std::size_t(row) + 1];
+    const std::uint64_t begin = startOf(std::size_t(row)), end = begin + lengths_[std::size_t(row)];
     const char* bytes = bytesAt(begin, end);
     if (bytes == nullptr) return false;
     const std::uint32_t count = readWord(bytes);

@@ -23,7 +23,7 @@ public:
     // The next row, counted from 0; every row is appended before the first is read.
     void append(xlsx::TextGrid::Row row);
     void appendEmpty(std::size_t count);
-    std::size_t size() const { return starts_.size() - 1; }
+    std::size_t size() const { return lengths_.size(); }
 
     // Row `row`'s texts as views into `texts`, valid until the next call; false
     // when the scratch file failed (then and from then on).
@@ -32,6 +32,8 @@ public:
 private:
     explicit SpilledRows(platform::ScratchFile file) : file_(std::move(file)) {}
     void put(const void* data, std::size_t size);
+    void pushRow(std::size_t bytes);
+    std::uint64_t startOf(std::size_t row) const;
     bool flush();
     const char* bytesAt(std::uint64_t begin, std::uint64_t end);
 
@@ -47,7 +49,12 @@ private:
 
     platform::ScratchFile file_;
     std::string buffer_;                    // appended, not yet written
-    std::vector<std::uint64_t> starts_{0};  // row r's bytes are [starts_[r], starts_[r + 1])
+    // Where each row lies, about 4 bytes a row: its length, and where each group
+    // of kRowsPerGroup rows begins (a row is far below 4 GiB, a group need not be).
+    static constexpr std::size_t kRowsPerGroup = 64;
+    std::vector<std::uint32_t> lengths_;
+    std::vector<std::uint64_t> groupStarts_;
+    std::uint64_t total_ = 0;
     bool failed_ = false;
     bool reading_ = false;
     std::vector<Block> blocks_;
