@@ -1,7 +1,6 @@
 #include "compare/row_alignment.h"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 
 namespace sw {
@@ -54,17 +53,17 @@ public:
         std::int32_t newRow = kNoRow;
     };
 
+    // At most two thirds full, at whatever size that takes.
     void reset(std::int32_t keyCount) {
-        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * std::size_t(keyCount)));
-        shift_ = 64 - std::countr_zero(capacity);
-        slots_.assign(capacity, Slot{});
+        slots_.assign(std::max<std::size_t>(16, std::size_t(keyCount) + std::size_t(keyCount) / 2), Slot{});
     }
 
     // The slot holding `key`, or the free slot where it would go.
     Slot& find(std::uint64_t key) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-        while (slots_[i].oldRow != kFree && slots_[i].key != key) i = (i + 1) & mask;
+        const std::uint64_t mixed = (key * 0x9E3779B97F4A7C15ull) >> 32;
+        std::size_t i = static_cast<std::size_t>((mixed * slots_.size()) >> 32);
+        while (slots_[i].oldRow != kFree && slots_[i].key != key)
+            if (++i == slots_.size()) i = 0;
         return slots_[i];
     }
 
@@ -77,7 +76,6 @@ public:
 private:
     static constexpr std::size_t kKeptSlots = std::size_t{1} << 16;
     std::vector<Slot> slots_;
-    int shift_ = 60;
 };
 
 // The longest subsequence of `pairs` (given in new-row order) whose old rows
