@@ -75,40 +75,41 @@ std::uint32_t hashTag(std::string_view text) {
 }  // namespace
 
 std::size_t SharedStrings::slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const {
-    std::size_t slot = homeSlot(shard, tag);
-    while (shard.slots[slot] != kEmptySlot &&
-           (tagOf(shard.slots[slot]) != tag || at(indexOf(shard.slots[slot])) != text)) {
+    const std::uint16_t hashBits = hashBitsOf(tag);
+    std::size_t slot = homeSlot(shard, hashBits);
+    while (!shard.slots[slot].empty() &&
+           (shard.slots[slot].hashBits != hashBits || at(shard.slots[slot].index()) != text)) {
         if (++slot == shard.slots.size()) slot = 0;
     }
     return slot;
 }
 
 // Where a text known to be absent goes.
-std::size_t SharedStrings::freeSlotOf(const Shard& shard, std::uint32_t tag) {
-    std::size_t slot = homeSlot(shard, tag);
-    while (shard.slots[slot] != kEmptySlot)
+std::size_t SharedStrings::freeSlotOf(const Shard& shard, std::uint16_t hashBits) {
+    std::size_t slot = homeSlot(shard, hashBits);
+    while (!shard.slots[slot].empty())
         if (++slot == shard.slots.size()) slot = 0;
     return slot;
 }
 
 void SharedStrings::grow(Shard& shard) {
-    std::vector<std::uint64_t> old = std::move(shard.slots);
+    std::vector<Slot> old = std::move(shard.slots);
     // Growing by half, not doubling, keeps a large table's slots nearer to full.
     shard.slots.assign(old.empty() ? 64 : old.size() + old.size() / 2, kEmptySlot);
     // Texts are distinct, so a free slot is all a moved entry needs.
-    for (std::uint64_t entry : old)
-        if (entry != kEmptySlot) shard.slots[freeSlotOf(shard, tagOf(entry))] = entry;
+    for (const Slot entry : old)
+        if (!entry.empty()) shard.slots[freeSlotOf(shard, entry.hashBits)] = entry;
 }
 
 std::uint32_t SharedStrings::addAt(std::string_view text, std::uint32_t tag, std::uint32_t source) {
     Shard& shard = shardOf(tag);
     if (shard.slots.empty()) grow(shard);
     std::size_t slot = slotOf(shard, text, tag);
-    if (shard.slots[slot] != kEmptySlot) return indexOf(shard.slots[slot]);
+    if (!shard.slots[slot].empty()) return shard.slots[slot].index();
     // Keep each shard at most three quarters full so probe runs stay short.
     if ((shard.used + 1) * 4 > shard.slots.size() * 3) {
         grow(shard);
-        slot = freeSlotOf(shard, tag);
+        slot = freeSlotOf(shard, hashBitsOf(tag));
     }
     const auto index = static_cast<std::uint32_t>(count_);
     pushPlace(source != kNoSource ? kBorrowedPlace | source : store(text));
@@ -124,8 +125,8 @@ std::optional<std::uint32_t> SharedStrings::find(std::string_view text) const {
     const Shard& shard = shardOf(tag);
     if (shard.slots.empty()) return std::nullopt;
     const std::size_t slot = slotOf(shard, text, tag);
-    if (shard.slots[slot] == kEmptySlot) return std::nullopt;
-    return indexOf(shard.slots[slot]);
+    if (shard.slots[slot].empty()) return std::nullopt;
+    return shard.slots[slot].index();
 }
 
 void SharedStrings::truncate(std::size_t count) {
@@ -144,7 +145,7 @@ void SharedStrings::truncate(std::size_t count) {
     for (std::size_t i = 0; i < count_; ++i) {
         const std::uint32_t tag = hashTag(at(static_cast<std::uint32_t>(i)));
         Shard& shard = shardOf(tag);
-        shard.slots[freeSlotOf(shard, tag)] = slotFor(tag, static_cast<std::uint32_t>(i));
+        shard.slots[freeSlotOf(shard, hashBitsOf(tag))] = slotFor(tag, static_cast<std::uint32_t>(i));
         ++shard.used;
     }
 }
@@ -174,15 +175,15 @@ void SharedStrings::addBatch(std::span<const std::string_view> texts, const std:
             }
             tags[i] = hashTag(part[i]);
             const Shard& shard = shardOf(tags[i]);
-            if (!shard.slots.empty()) prefetch(&shard.slots[homeSlot(shard, tags[i])]);
+            if (!shard.slots.empty()) prefetch(&shard.slots[homeSlot(shard, hashBitsOf(tags[i]))]);
         }
         // A text seen before is compared with the stored one: fetch that too.
         for (std::size_t i = 0; i < part.size(); ++i) {
             if (known[i]) continue;
             const Shard& shard = shardOf(tags[i]);
             if (shard.slots.empty()) continue;
-            const std::uint64_t entry = shard.slots[homeSlot(shard, tags[i])];
-            if (entry != kEmptySlot && tagOf(entry) == tags[i]) prefetch(at(indexOf(entry)).data());
+            const Slot entry = shard.slots[homeSlot(shard, hashBitsOf(tags[i]))];
+            if (!entry.empty() && entry.hashBits == hashBitsOf(tags[i])) prefetch(at(entry.index()).data());
         }
         for (std::size_t i = 0; i < part.size(); ++i) {
             if (known[i]) continue;

@@ -61,30 +61,39 @@ private:
     // a growing shard lets go of are the size the next shard to grow asks for,
     // where a heap that keeps freed blocks (Wine's) left a few large ones behind
     // as holes (20 MiB at a million rows).
-    // A slot holds a text's index (low half) and the top bits of its hash (high
-    // half), so most mismatches are settled without touching the text.
+    static constexpr int kShardBits = 10;
+    // A slot, six bytes: a text's index and the 16 bits of its hash below the
+    // shard's. Those bits place the text in its shard, so a growing shard never
+    // hashes a text again, and settle most mismatches without touching the text.
+    // A shard of more than 65,536 slots (some 45 million texts in all) has more
+    // slots than places to start from: its lookups slow down, and still find.
+    struct Slot {
+        std::uint16_t hashBits;
+        std::uint16_t indexLow, indexHigh;
+        std::uint32_t index() const { return indexLow | std::uint32_t{indexHigh} << 16; }
+        bool empty() const { return index() == kNoIndex; }
+    };
+    static constexpr std::uint32_t kNoIndex = 0xffffffffu;
+    static constexpr Slot kEmptySlot{0, 0xffff, 0xffff};
+    static std::uint16_t hashBitsOf(std::uint32_t tag) {
+        return static_cast<std::uint16_t>(tag >> (32 - kShardBits - 16));
+    }
+    static Slot slotFor(std::uint32_t tag, std::uint32_t index) {
+        return {hashBitsOf(tag), static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(index >> 16)};
+    }
     struct Shard {
-        std::vector<std::uint64_t> slots;
+        std::vector<Slot> slots;
         std::size_t used = 0;
     };
-    static constexpr int kShardBits = 10;
     Shard& shardOf(std::uint32_t tag) { return shards_[tag >> (32 - kShardBits)]; }
     const Shard& shardOf(std::uint32_t tag) const { return shards_[tag >> (32 - kShardBits)]; }
-    // The first slot to look at: the tag's bits below the shard's, scaled to the shard's size.
-    static std::size_t homeSlot(const Shard& shard, std::uint32_t tag) {
-        constexpr int kBelowShard = 32 - kShardBits;
-        const std::uint64_t low = tag & ((std::uint32_t{1} << kBelowShard) - 1);
-        return static_cast<std::size_t>((low * shard.slots.size()) >> kBelowShard);
+    // The first slot to look at: the hash bits scaled to the shard's size.
+    static std::size_t homeSlot(const Shard& shard, std::uint16_t hashBits) {
+        return static_cast<std::size_t>((std::uint64_t{hashBits} * shard.slots.size()) >> 16);
     }
     std::size_t slotOf(const Shard& shard, std::string_view text, std::uint32_t tag) const;
-    static std::size_t freeSlotOf(const Shard& shard, std::uint32_t tag);
+    static std::size_t freeSlotOf(const Shard& shard, std::uint16_t hashBits);
     static void grow(Shard& shard);
-    static constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
-    static std::uint32_t indexOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot); }
-    static std::uint32_t tagOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
-    static std::uint64_t slotFor(std::uint32_t tag, std::uint32_t index) {
-        return (static_cast<std::uint64_t>(tag) << 32) | index;
-    }
 
     // Texts of its own are kept in blocks, each after its length (see store()).
     static constexpr std::size_t kBlockBytes = 1 << 20;
