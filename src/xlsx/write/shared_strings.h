@@ -73,6 +73,7 @@ private:
         std::uint32_t index() const { return indexLow | std::uint32_t{indexHigh} << 16; }
         bool empty() const { return index() == kNoIndex; }
     };
+    static_assert(sizeof(Slot) == 6, "the slot's size is what the table's memory rests on");
     static constexpr std::uint32_t kNoIndex = 0xffffffffu;
     static constexpr Slot kEmptySlot{0, 0xffff, 0xffff};
     static std::uint16_t hashBitsOf(std::uint32_t tag) {
