@@ -103,9 +103,10 @@ public:
                 for (const std::string_view text : row) top_.addEntry(text);
                 filledInTop_ += filled;
             }
-            if (rowKeys_) keys_.push_back(rowKey(row));
+            row.viewsInto(texts_);
+            if (rowKeys_) keys_.push_back(rowKey(texts_));
             if (columns_) columns_->add(row);
-            rows_->append(row);
+            rows_->append(texts_);
         }
     }
     // One for each row when asked for; taken once.
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<SpilledRows> rows_;
     std::unique_ptr<SpilledWindows> windows_;
     bool rowKeys_;
+    std::vector<std::string_view> texts_;  // of the row being taken
     std::vector<std::uint64_t> keys_;
     xlsx::TextGrid top_;
     int filledInTop_ = 0;
@@ -245,10 +247,11 @@ public:
     }
 
     bool similar(std::int32_t oldRow, std::int32_t newRow) {
-        if (!oldRows_.read(oldRow, oldTexts_) || !newRows_.read(newRow, newTexts_)) failed_ = true;
+        xlsx::TextGrid::Row oldTexts, newTexts;
+        if (!oldRows_.view(oldRow, oldChunk_, oldTexts) || !newRows_.view(newRow, newChunk_, newTexts)) failed_ = true;
         if (failed_) return false;
-        return columns_ ? similarRows(oldTexts_, columns_->matchedOld, newTexts_, columns_->matchedNew)
-                        : similarRows(oldTexts_, newTexts_);
+        return columns_ ? similarRows(oldTexts, columns_->matchedOld, newTexts, columns_->matchedNew)
+                        : similarRows(oldTexts, newTexts);
     }
     bool failed() const { return failed_; }
 
@@ -256,7 +259,7 @@ private:
     SpilledRows& oldRows_;
     SpilledRows& newRows_;
     const ColumnMap* columns_;
-    std::vector<std::string_view> oldTexts_, newTexts_;
+    SpilledRows::Chunk oldChunk_, newChunk_;
     bool failed_ = false;
 };
 

@@ -32,6 +32,51 @@ std::uint64_t mixText(std::uint64_t hash, std::string_view text) {
     return hash;
 }
 
+std::uint64_t load64(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint64_t load32(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The 128-bit product of two words folded to 64 bits: one multiplication mixes both.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+constexpr std::uint64_t kWordSalt = 0xA0761D6478BD642Full, kChainSalt = 0xE7037ED1A0B428DBull;
+
+// A text mixed into a row key. Rows are keyed by the million, so a text is
+// read in as few steps as its length allows: up to 16 bytes as two words
+// (overlapping when it is shorter, which with its length still tells every
+// text apart), a longer one 16 bytes a step.
+std::uint64_t keyText(std::uint64_t hash, std::string_view text) {
+    const char* at = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t a = 0, b = 0;
+    if (n > 16) {
+        for (std::size_t i = 0; n - i > 16; i += 16) hash = fold(load64(at + i) ^ kWordSalt, load64(at + i + 8) ^ hash);
+        a = load64(at + n - 16);
+        b = load64(at + n - 8);
+    } else if (n >= 8) {
+        a = load64(at);
+        b = load64(at + n - 8);
+    } else if (n >= 4) {
+        a = load32(at);
+        b = load32(at + n - 4);
+    } else if (n > 0) {
+        a = std::uint64_t{static_cast<unsigned char>(at[0])} << 16 |
+            std::uint64_t{static_cast<unsigned char>(at[n / 2])} << 8 | static_cast<unsigned char>(at[n - 1]);
+    }
+    return fold(a ^ kWordSalt ^ n, b ^ hash ^ kChainSalt);
+}
+
 // MurmurHash3's finaliser: every bit of the result depends on every bit of the input.
 std::uint64_t finish(std::uint64_t hash) {
     hash ^= hash >> 33;
@@ -45,15 +90,19 @@ std::string_view textAt(xlsx::TextGrid::Row row, std::int32_t col) {
     return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
 }
 
-}  // namespace
-
-std::uint64_t rowKey(xlsx::TextGrid::Row row) {
+template <class Texts>
+std::uint64_t keyOf(const Texts& row) {
     std::size_t length = row.size();
     while (length > 0 && row[length - 1].empty()) --length;
     std::uint64_t hash = 0;
-    for (std::size_t c = 0; c < length; ++c) hash = mixText(hash, row[c]);
+    for (std::size_t c = 0; c < length; ++c) hash = keyText(hash, row[c]);
     return finish(hash ^ length);
 }
+
+}  // namespace
+
+std::uint64_t rowKey(xlsx::TextGrid::Row row) { return keyOf(row); }
+std::uint64_t rowKey(std::span<const std::string_view> row) { return keyOf(row); }
 
 std::vector<std::uint64_t> rowKeys(const xlsx::TextGrid& grid) {
     std::vector<std::uint64_t> keys;
@@ -62,11 +111,7 @@ std::vector<std::uint64_t> rowKeys(const xlsx::TextGrid& grid) {
     return keys;
 }
 
-namespace {
-
-// Either kind of row: a grid's, or texts kept elsewhere.
-template <class OldRow, class NewRow>
-bool similarTexts(const OldRow& oldRow, const NewRow& newRow) {
+bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) {
     const std::size_t columns = std::max(oldRow.size(), newRow.size());
     std::size_t filled = 0, equal = 0;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -79,54 +124,26 @@ bool similarTexts(const OldRow& oldRow, const NewRow& newRow) {
     return equal > 0 && 2 * equal >= filled;
 }
 
-}  // namespace
-
-bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) { return similarTexts(oldRow, newRow); }
-
-bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::string_view> newRow) {
-    return similarTexts(oldRow, newRow);
-}
-
 std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols) {
     auto text = [&](std::size_t i) { return textAt(row, cols[i]); };
     std::size_t length = cols.size();
     while (length > 0 && text(length - 1).empty()) --length;
     std::uint64_t hash = 0;
-    for (std::size_t i = 0; i < length; ++i) hash = mixText(hash, text(i));
+    for (std::size_t i = 0; i < length; ++i) hash = keyText(hash, text(i));
     return finish(hash ^ length);
 }
 
-namespace {
-
-template <class Row>
-std::string_view textIn(const Row& row, std::int32_t col) {
-    return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
-}
-
-template <class OldRow, class NewRow>
-bool similarTexts(const OldRow& oldRow, std::span<const std::int32_t> oldCols, const NewRow& newRow,
-                  std::span<const std::int32_t> newCols) {
+bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
+                 std::span<const std::int32_t> newCols) {
     std::size_t filled = 0, equal = 0;
     for (std::size_t i = 0; i < oldCols.size() && i < newCols.size(); ++i) {
-        const std::string_view a = textIn(oldRow, oldCols[i]);
-        const std::string_view b = textIn(newRow, newCols[i]);
+        const std::string_view a = textAt(oldRow, oldCols[i]);
+        const std::string_view b = textAt(newRow, newCols[i]);
         if (a.empty() && b.empty()) continue;
         ++filled;
         equal += a == b;
     }
     return equal > 0 && 2 * equal >= filled;
-}
-
-}  // namespace
-
-bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,
-                 std::span<const std::int32_t> newCols) {
-    return similarTexts(oldRow, oldCols, newRow, newCols);
-}
-
-bool similarRows(std::span<const std::string_view> oldRow, std::span<const std::int32_t> oldCols,
-                 std::span<const std::string_view> newRow, std::span<const std::int32_t> newCols) {
-    return similarTexts(oldRow, oldCols, newRow, newCols);
 }
 
 std::uint64_t mixKey(std::uint64_t hash, std::string_view text) { return mixText(hash, text); }

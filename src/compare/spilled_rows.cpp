@@ -2,20 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace sw {
-
-namespace {
-
-constexpr std::size_t kBufferBytes = 1 << 20;
-
-std::uint32_t readWord(const char* at) {
-    std::uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-}  // namespace
 
 std::unique_ptr<SpilledRows> SpilledRows::open() {
     platform::ScratchFile file = platform::openScratchFile();
@@ -23,113 +12,169 @@ std::unique_ptr<SpilledRows> SpilledRows::open() {
     return std::unique_ptr<SpilledRows>(new SpilledRows(std::move(file)));
 }
 
-// A row: its text count, each text's length, then the texts one after another.
 void SpilledRows::append(xlsx::TextGrid::Row row) {
-    const auto count = static_cast<std::uint32_t>(row.size());
-    std::size_t bytes = sizeof count + std::size_t{count} * sizeof(std::uint32_t);
-    for (const std::string_view text : row) bytes += text.size();
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + bytes);
-    char* lengths = buffer_.data() + at;
-    std::memcpy(lengths, &count, sizeof count);
-    lengths += sizeof count;
-    char* texts = lengths + std::size_t{count} * sizeof(std::uint32_t);
+    row.viewsInto(views_);
+    append(views_);
+}
+
+void SpilledRows::append(std::span<const std::string_view> row) {
+    rowSizes_.push_back(static_cast<std::uint32_t>(row.size()));
+    std::size_t bytes = 0;
     for (const std::string_view text : row) {
-        const auto length = static_cast<std::uint32_t>(text.size());
-        std::memcpy(lengths, &length, sizeof length);
-        lengths += sizeof length;
-        if (!text.empty()) std::memcpy(texts, text.data(), text.size());
-        texts += text.size();
+        lengths_.push_back(static_cast<std::uint32_t>(text.size()));
+        bytes += text.size();
     }
-    pushRow(bytes);
-    if (buffer_.size() >= kBufferBytes) flush();
+    std::size_t at = out_.size();
+    out_.resize(at + bytes);
+    for (const std::string_view text : row) {
+        if (!text.empty()) std::memcpy(out_.data() + at, text.data(), text.size());
+        at += text.size();
+    }
+    endRow();
 }
 
 void SpilledRows::appendEmpty(std::size_t count) {
-    const std::uint32_t none = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        put(&none, sizeof none);
-        pushRow(sizeof none);
+        rowSizes_.push_back(0);
+        endRow();
     }
 }
 
-void SpilledRows::pushRow(std::size_t bytes) {
-    if (lengths_.size() % kRowsPerGroup == 0) groupStarts_.push_back(total_);
-    lengths_.push_back(static_cast<std::uint32_t>(bytes));
-    total_ += bytes;
+void SpilledRows::endRow() {
+    ++rowCount_;
+    if (rowSizes_.size() >= kChunkRows || lengths_.size() >= kChunkTexts ||
+        written_ + out_.size() - chunkStart_ >= kChunkTextBytes)
+        writeChunk();
 }
 
-std::uint64_t SpilledRows::startOf(std::size_t row) const {
-    std::uint64_t start = groupStarts_[row / kRowsPerGroup];
-    for (std::size_t r = row - row % kRowsPerGroup; r < row; ++r) start += lengths_[r];
-    return start;
-}
-
-void SpilledRows::put(const void* data, std::size_t size) {
-    buffer_.append(static_cast<const char*>(data), size);
-    if (buffer_.size() >= kBufferBytes) flush();
-}
-
-bool SpilledRows::flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size())
-        failed_ = true;
-    buffer_.clear();
+// The chunk being filled is ended, and what out_ holds goes to the file once
+// it is large enough (or `all`); false when the file failed.
+bool SpilledRows::writeChunk(bool all) {
+    if (!rowSizes_.empty()) {
+        const std::uint64_t end = written_ + out_.size();
+        chunks_.push_back({rowCount_ - rowSizes_.size(), chunkStart_, static_cast<std::uint32_t>(rowSizes_.size()),
+                           static_cast<std::uint32_t>(lengths_.size()),
+                           static_cast<std::uint32_t>(end - chunkStart_)});
+        const auto put = [this](const std::vector<std::uint32_t>& words) {
+            const auto* bytes = reinterpret_cast<const char*>(words.data());
+            out_.append(bytes, words.size() * sizeof(std::uint32_t));
+        };
+        put(rowSizes_);
+        put(lengths_);
+        rowSizes_.clear();
+        lengths_.clear();
+    }
+    if (all || out_.size() >= kWriteBytes) {
+        if (!failed_ && !out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_.get()) != out_.size())
+            failed_ = true;
+        written_ += out_.size();
+        out_.clear();
+    }
+    chunkStart_ = written_ + out_.size();
     return !failed_;
 }
 
-// Bytes [begin, end) of the file, from a block kept or read now; null when the file failed.
-const char* SpilledRows::bytesAt(std::uint64_t begin, std::uint64_t end) {
-    for (Block& block : blocks_)
-        if (block.start <= begin && end <= block.start + block.bytes.size()) {
-            block.lastUse = ++uses_;
-            return block.bytes.data() + (begin - block.start);
-        }
-    Block* block = nullptr;
-    if (blocks_.size() < kBlocksKept) {
-        block = &blocks_.emplace_back();
-    } else {
-        block = &*std::min_element(blocks_.begin(), blocks_.end(),
-                                   [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
-    }
-    const std::uint64_t start = begin - begin % kBlockBytes;
-    const std::uint64_t wanted = std::max<std::uint64_t>(kBlockBytes, end - start);
-    const std::uint64_t size = std::min(wanted, total_ - start);
-    block->start = start;
-    block->bytes.resize(size);
-    block->lastUse = ++uses_;
-    if (!platform::readScratchAt(file_.get(), start, block->bytes.data(), size)) {
-        failed_ = true;
-        block->bytes.clear();
-        return nullptr;
-    }
-    return block->bytes.data() + (begin - start);
-}
-
-bool SpilledRows::read(std::int32_t row, std::vector<std::string_view>& texts) {
-    texts.clear();
+bool SpilledRows::startReading() {
     if (!reading_) {
         reading_ = true;
-        if (!flush() || std::fflush(file_.get()) != 0) failed_ = true;
+        if (!writeChunk(true) || std::fflush(file_.get()) != 0) failed_ = true;
     }
-    if (failed_ || row < 0 || std::size_t(row) >= size()) return !failed_;
-    const std::uint64_t begin = startOf(std::size_t(row)), end = begin + lengths_[std::size_t(row)];
-    const char* bytes = bytesAt(begin, end);
-    if (bytes == nullptr) return false;
-    const std::uint32_t count = readWord(bytes);
-    const char* text = bytes + sizeof count + std::size_t{count} * sizeof(std::uint32_t);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t length = readWord(bytes + sizeof count + i * sizeof(std::uint32_t));
-        texts.emplace_back(text, length);
-        text += length;
+    return !failed_;
+}
+
+// A walk along the sheet stays in the chunk it read last or moves to the next.
+std::size_t SpilledRows::chunkIndexOf(std::size_t row) {
+    for (std::size_t c = lastChunk_; c < std::min(lastChunk_ + 2, chunks_.size()); ++c)
+        if (chunks_[c].firstRow <= row && row < chunks_[c].firstRow + chunks_[c].rows) return lastChunk_ = c;
+    const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), row,
+                                        [](std::size_t r, const ChunkPlace& chunk) { return r < chunk.firstRow; });
+    return lastChunk_ = std::size_t(after - chunks_.begin()) - 1;
+}
+
+SpilledRows::Chunk SpilledRows::load(std::size_t chunk) {
+    for (Kept& kept : kept_)
+        if (kept.chunk == chunk) {
+            kept.lastUse = ++uses_;
+            return kept.grid;
+        }
+    const ChunkPlace& place = chunks_[chunk];
+    sizes_.resize(std::size_t{place.rows} + place.texts);
+    const std::size_t sizesBytes = sizes_.size() * sizeof(std::uint32_t);
+    // The texts become the grid's block; the counts behind them are copied out first.
+    auto bytes = std::make_unique_for_overwrite<char[]>(place.textBytes + sizesBytes);
+    if (!platform::readScratchAt(file_.get(), place.offset, bytes.get(), place.textBytes + sizesBytes)) {
+        failed_ = true;
+        return nullptr;
     }
+    std::memcpy(sizes_.data(), bytes.get() + place.textBytes, sizesBytes);
+    const std::span<const std::uint32_t> sizes(sizes_);
+    std::optional<xlsx::TextGrid> grid =
+        xlsx::TextGrid::fromParts(sizes.first(place.rows), sizes.subspan(place.rows), std::move(bytes), place.textBytes);
+    if (!grid) {
+        failed_ = true;
+        return nullptr;
+    }
+    Chunk loaded = std::make_shared<const xlsx::TextGrid>(std::move(*grid));
+    if (kept_.size() < kChunksKept) {
+        kept_.push_back({chunk, loaded, ++uses_});
+    } else {
+        Kept& oldest = *std::min_element(kept_.begin(), kept_.end(),
+                                         [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+        oldest = {chunk, loaded, ++uses_};
+    }
+    return loaded;
+}
+
+SpilledRows::Chunk SpilledRows::chunkOf(std::int32_t row, std::size_t& index) {
+    if (!startReading()) return nullptr;
+    const std::size_t chunk = chunkIndexOf(std::size_t(row));
+    index = std::size_t(row) - chunks_[chunk].firstRow;
+    return load(chunk);
+}
+
+bool SpilledRows::view(std::int32_t row, Chunk& holder, xlsx::TextGrid::Row& out) {
+    out = xlsx::TextGrid::Row();
+    if (!startReading()) return false;
+    if (row < 0 || std::size_t(row) >= size()) return true;
+    std::size_t index = 0;
+    holder = chunkOf(row, index);
+    if (!holder) return false;
+    out = (*holder)[index];
     return true;
 }
 
+bool SpilledRows::read(std::int32_t row, std::vector<std::string_view>& texts) {
+    xlsx::TextGrid::Row found;
+    const bool read = view(row, lastRead_, found);
+    found.viewsInto(texts);
+    return read;
+}
+
 xlsx::TextGrid::Row SpilledRowFeed::row(std::int32_t row) {
-    if (!rows_.read(row, texts_)) failed_ = true;
-    grid_.addRow();
-    for (const std::string_view text : texts_) grid_.addEntry(text);
-    return grid_[grid_.size() - 1];
+    if (row < 0 || std::size_t(row) >= rows_.size()) return {};
+    std::size_t index = 0;
+    SpilledRows::Chunk chunk = rows_.chunkOf(row, index);
+    if (!chunk) {
+        failed_ = true;
+        return {};
+    }
+    const xlsx::TextGrid& grid = *chunk;
+    bool held = (!held_.empty() && held_.back() == chunk) || std::find(held_.begin(), held_.end(), chunk) != held_.end();
+    if (!held && heldBytes_ + grid.byteSize() <= kHeldBytes) {
+        heldBytes_ += grid.byteSize();
+        held_.push_back(std::move(chunk));
+        held = true;
+    }
+    if (held) return grid[index];
+    copied_.addRow();
+    for (const std::string_view text : grid[index]) copied_.addEntry(text);
+    return copied_[copied_.size() - 1];
+}
+
+void SpilledRowFeed::forget() {
+    held_.clear();
+    heldBytes_ = 0;
+    copied_ = xlsx::TextGrid();
 }
 
 }  // namespace sw

@@ -123,7 +123,7 @@ bool SpilledWindows::forEach(SpilledRows& texts, const std::function<bool(xlsx::
     buffer_.clear();
     if (failed_ || std::fflush(file_.get()) != 0) return false;
     ChunkReader in(file_.get(), written_);
-    std::vector<std::string_view> rowTexts;
+    SpilledRows::Chunk chunk;
     while (!in.atEnd()) {
         xlsx::SheetWindow window;
         xlsx::SheetData& data = window.data;
@@ -137,9 +137,10 @@ bool SpilledWindows::forEach(SpilledRows& texts, const std::function<bool(xlsx::
         for (std::uint64_t i = 0; read && i < mergedCount; ++i) read = in.text(data.merged_.emplace_back());
         if (!read) return false;
         for (std::uint64_t i = 0; i < rowCount; ++i) {
-            if (!texts.read(data.firstRow - 1 + static_cast<std::int32_t>(i), rowTexts)) return false;
+            xlsx::TextGrid::Row row;
+            if (!texts.view(data.firstRow - 1 + static_cast<std::int32_t>(i), chunk, row)) return false;
             data.rows.addRow();
-            for (const std::string_view text : rowTexts) data.rows.addEntry(text);
+            for (const std::string_view text : row) data.rows.addEntry(text);
         }
         if (!visit(window)) return true;
     }

@@ -78,6 +78,36 @@ TEST(SpilledRows, FedRowsStayValidUntilForgotten) {
     EXPECT_FALSE(feed.failed());
 }
 
+// A walk along many rows: more than the feed holds of whole chunks, so later
+// rows are copied; every row handed out stays as it was until forgotten.
+TEST(SpilledRows, AWalkKeepsEveryRowItWasHandedUntilForgotten) {
+    constexpr int kRows = 20'000;
+    const auto textsOf = [](int r) {
+        std::vector<std::string> texts;
+        for (int c = 0; c < 10; ++c) texts.push_back(std::to_string(r) + "·列" + std::to_string(c) + std::string(r % 13, 'x'));
+        return texts;
+    };
+    std::unique_ptr<SpilledRows> spill = SpilledRows::open();
+    ASSERT_NE(spill, nullptr);
+    for (int r = 0; r < kRows; ++r) {
+        const std::vector<std::string> texts = textsOf(r);
+        spill->append(std::vector<std::string_view>(texts.begin(), texts.end()));
+    }
+    std::vector<int> order(kRows);
+    for (int r = 0; r < kRows; ++r) order[std::size_t(r)] = r;
+    std::vector<int> shuffled = order;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    SpilledRowFeed feed(*spill);
+    for (const auto& [name, rows] : {std::pair{"in order", order}, {"shuffled", shuffled}}) {
+        SCOPED_TRACE(name);
+        std::vector<TextGrid::Row> handed;
+        for (const int r : rows) handed.push_back(feed.row(r));
+        for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_TRUE(handed[i] == textsOf(rows[i])) << "row " << rows[i];
+        feed.forget();
+    }
+    EXPECT_FALSE(feed.failed());
+}
+
 // Every part of a window comes back, its texts from the rows spilled beside it.
 TEST(SpilledWindows, WindowsComeBackWhole) {
     std::vector<xlsx::SheetWindow> windows(3);

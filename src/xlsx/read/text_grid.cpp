@@ -25,6 +25,29 @@ TextGrid& TextGrid::operator=(const TextGrid& other) {
     return *this = std::move(copy);
 }
 
+std::optional<TextGrid> TextGrid::fromParts(std::span<const std::uint32_t> rowSizes,
+                                            std::span<const std::uint32_t> lengths, std::unique_ptr<char[]> text,
+                                            std::size_t textBytes) {
+    // An end keeps its offset in 32 bits.
+    if (textBytes > 0xFFFFFFFFu) return std::nullopt;
+    TextGrid grid;
+    grid.rowEnds_.reserve(rowSizes.size());
+    std::size_t entries = 0;
+    for (const std::uint32_t size : rowSizes) grid.rowEnds_.push_back(entries += size);
+    if (entries != lengths.size()) return std::nullopt;
+    if (textBytes > 0) {
+        grid.blocks_.push_back(std::move(text));
+        grid.blockSize_ = grid.blockUsed_ = grid.blockBytes_ = textBytes;
+    }
+    std::uint64_t end = 0;
+    for (const std::uint32_t length : lengths) {
+        end += length;
+        grid.pushEnd(end);
+    }
+    if (end != textBytes) return std::nullopt;
+    return grid;
+}
+
 void TextGrid::startBlock(std::size_t atLeast) {
     blockSize_ = std::max(kBlockBytes, atLeast);
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));

@@ -15,6 +15,8 @@
 #include <iosfwd>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,14 @@ public:
     TextGrid(TextGrid&&) noexcept = default;
     TextGrid& operator=(TextGrid&&) noexcept = default;
 
+    // A grid from the parts a scratch file keeps of it: each row's text count,
+    // each text's length, and the texts end to end in `text` (`textBytes` of
+    // them, taken over as the grid's one block). Nothing when the parts do not
+    // add up.
+    static std::optional<TextGrid> fromParts(std::span<const std::uint32_t> rowSizes,
+                                             std::span<const std::uint32_t> lengths, std::unique_ptr<char[]> text,
+                                             std::size_t textBytes);
+
     std::size_t size() const { return rowEnds_.size(); }
     bool empty() const { return rowEnds_.empty(); }
     Row operator[](std::size_t row) const {
@@ -142,7 +152,7 @@ public:
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;  // a longer text gets a block of its own
-    static constexpr std::size_t kEndsPerChunk = 8192;
+    static constexpr std::size_t kEndsPerChunk = 2048;
 
     // Where entry k's text ends: its block in the high 32 bits, the offset in
     // the block in the low ones. It starts where entry k-1 ends when both lie

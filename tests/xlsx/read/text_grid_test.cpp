@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "xlsx/read/text_grid_builder.h"
@@ -71,6 +74,29 @@ TEST(TextGrid, KeepsLongAndEmptyTextsAcrossBlocks) {
     const TextGrid copy = grid;
     EXPECT_EQ(copy, grid);
     EXPECT_EQ(grid.entryCount(), 7u);
+}
+
+std::unique_ptr<char[]> textOf(std::string_view text) {
+    auto bytes = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), bytes.get());
+    return bytes;
+}
+
+TEST(TextGrid, FromPartsTakesTheTextsAsTheyLieAndGrowsOn) {
+    const std::vector<std::uint32_t> rowSizes{2, 0, 3}, lengths{1, 0, 3, 0, 2};
+    std::optional<TextGrid> grid = TextGrid::fromParts(rowSizes, lengths, textOf("abcdef"), 6);
+    ASSERT_TRUE(grid.has_value());
+    EXPECT_EQ(*grid, (TextGrid{{"a", ""}, {}, {"bcd", "", "ef"}}));
+    grid->addRow();
+    grid->addEntry("");
+    grid->addEntry("more");
+    EXPECT_EQ(*grid, (TextGrid{{"a", ""}, {}, {"bcd", "", "ef"}, {"", "more"}}));
+
+    EXPECT_EQ(TextGrid::fromParts(std::vector<std::uint32_t>{0, 0}, {}, nullptr, 0), (TextGrid{{}, {}}));
+    // Parts that do not add up: more lengths than the rows hold, texts too short or too long.
+    EXPECT_FALSE(TextGrid::fromParts(rowSizes, std::vector<std::uint32_t>{1, 0, 3, 0, 2, 0}, textOf("abcdef"), 6));
+    EXPECT_FALSE(TextGrid::fromParts(rowSizes, lengths, textOf("abcde"), 5));
+    EXPECT_FALSE(TextGrid::fromParts(rowSizes, lengths, textOf("abcdefg"), 7));
 }
 
 TEST(TextGrid, ComparesByContentAndPrintsReadably) {
