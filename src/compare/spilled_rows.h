@@ -53,9 +53,9 @@ private:
     // text (a longer row makes a longer chunk): small enough that a row asked
     // for alone costs little to read, large enough that a walk along the sheet
     // reads few of them.
-    static constexpr std::size_t kChunkRows = 2048;
-    static constexpr std::size_t kChunkTexts = 2048;
-    static constexpr std::size_t kChunkTextBytes = 16 * 1024;
+    static constexpr std::size_t kChunkRows = 1024;
+    static constexpr std::size_t kChunkTexts = 1024;
+    static constexpr std::size_t kChunkTextBytes = 8 * 1024;
     static constexpr std::size_t kChunksKept = 16;
     static constexpr std::size_t kWriteBytes = 1 << 20;
 

@@ -39,11 +39,15 @@ std::optional<TextGrid> TextGrid::fromParts(std::span<const std::uint32_t> rowSi
         grid.blocks_.push_back(std::move(text));
         grid.blockSize_ = grid.blockUsed_ = grid.blockBytes_ = textBytes;
     }
+    // The ends a chunk at a time: a row read back alone pays for this loop over its whole chunk.
     std::uint64_t end = 0;
-    for (const std::uint32_t length : lengths) {
-        end += length;
-        grid.pushEnd(end);
+    for (std::size_t first = 0; first < lengths.size(); first += kEndsPerChunk) {
+        grid.startEndsChunk();
+        std::uint64_t* ends = grid.ends_.back().get();
+        const std::size_t count = std::min(kEndsPerChunk, lengths.size() - first);
+        for (std::size_t i = 0; i < count; ++i) ends[i] = end += lengths[first + i];
     }
+    grid.entryCount_ = lengths.size();
     if (end != textBytes) return std::nullopt;
     return grid;
 }

@@ -152,7 +152,7 @@ public:
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;  // a longer text gets a block of its own
-    static constexpr std::size_t kEndsPerChunk = 2048;
+    static constexpr std::size_t kEndsPerChunk = 1024;
 
     // Where entry k's text ends: its block in the high 32 bits, the offset in
     // the block in the low ones. It starts where entry k-1 ends when both lie
