@@ -232,5 +232,57 @@ TEST(CliCompare, AlignColumnsAndKeyMatchColumnsAndRows) {
     }
 }
 
+// With no temporary folder to be had, a pair is compared in memory, the way it
+// is when a password keeps it off the disk: the same diff workbook and log.
+TEST(CliCompare, WithoutATemporaryFolderTheSameOutputsComeFromMemory) {
+    ScratchDir dir;
+    testing::Grid oldRows{{"ID", "Name", "Qty"}}, newRows{{"ID", "Name", "Qty"}};
+    for (int r = 1; r <= 60; ++r) {
+        const std::vector<std::string> row{std::to_string(r), "item " + std::to_string(r), std::to_string(r * 10)};
+        if (r != 20) oldRows.push_back(row);
+        newRows.push_back(row);
+    }
+    newRows[40][2] = "changed";
+    newRows.erase(newRows.begin() + 50);
+    testing::writeWorkbook(dir / "old.xlsx", oldRows);
+    testing::writeWorkbook(dir / "new.xlsx", newRows);
+    const auto outputsOf = [](const fs::path& outDir) {
+        std::string parts, log;
+        for (const fs::path& run : runDirectories(outDir))
+            for (const auto& entry : fs::directory_iterator(run)) {
+                if (entry.path().extension() == ".xlsx") parts = testing::zipEntries(entry.path(), "xl/");
+                if (entry.path().extension() == ".txt") log = maskTimes(readFile(entry.path()));
+            }
+        return std::pair{parts, log};
+    };
+    const fs::path missing = dir / "no such folder";
+    int run = 0;
+    struct Case {
+        std::vector<std::string> switches;
+        bool rowsMatched;  // the log names the deleted row
+    };
+    for (const auto& [switches, rowsMatched] : {Case{{}, false}, Case{{"--align-rows", "--comment"}, true},
+                                                Case{{"--key", "A", "--align-columns"}, true}}) {
+        SCOPED_TRACE(::testing::PrintToString(switches));
+        std::vector<fs::path> outDirs;
+        for (const bool withTemp : {true, false}) {
+            outDirs.push_back(dir / ("out" + std::to_string(run++)));
+            std::vector<std::string> args{"--old", (dir / "old.xlsx").string(), "--new", (dir / "new.xlsx").string(),
+                                          "--out", outDirs.back().string()};
+            args.insert(args.end(), switches.begin(), switches.end());
+            std::vector<std::pair<std::string, std::string>> temp;
+            if (!withTemp) temp = {{"TMPDIR", missing.string()}, {"TMP", missing.string()}, {"TEMP", missing.string()}};
+            const testing::ChildEnvironment environment(temp);
+            const Outcome outcome = runCli(dir, args);
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+        }
+        const auto [parts, log] = outputsOf(outDirs[0]);
+        EXPECT_FALSE(parts.empty());
+        EXPECT_EQ(log.find("删除行: 旧表第 50 行") != std::string::npos, rowsMatched) << log;
+        EXPECT_EQ(outputsOf(outDirs[1]), std::pair(parts, log));
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 }  // namespace
 }  // namespace sw

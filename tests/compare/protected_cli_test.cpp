@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::ChildEnvironment;
 using testing::ScratchDir;
 
 struct Outcome {
@@ -35,37 +36,6 @@ std::string encrypted(const std::string& name) {
     return (fs::path(SHEETWISE_FIXTURES) / "read" / "encrypted" / name).string();
 }
 
-// Environment variables for the child (the passwords, the temporary folder); the
-// earlier values come back afterwards.
-class PasswordEnvironment {
-public:
-    explicit PasswordEnvironment(std::vector<std::pair<std::string, std::string>> values) : values_(std::move(values)) {
-        for (const auto& [name, value] : values_) {
-            const char* before = std::getenv(name.c_str());
-            before_.push_back(before ? std::optional<std::string>(before) : std::nullopt);
-            set(name, value.c_str());
-        }
-    }
-    ~PasswordEnvironment() {
-        for (std::size_t i = 0; i < values_.size(); ++i) set(values_[i].first, before_[i] ? before_[i]->c_str() : nullptr);
-    }
-
-private:
-    static void set(const std::string& name, const char* value) {
-#ifdef _WIN32
-        // The wide form, so a Chinese value reaches the child as it is.
-        const auto wide = [](const std::string& utf8) {
-            return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-        };
-        _wputenv_s(wide(name).c_str(), wide(value ? value : "").c_str());
-#else
-        if (value) setenv(name.c_str(), value, 1);
-        else unsetenv(name.c_str());
-#endif
-    }
-    std::vector<std::pair<std::string, std::string>> values_;
-    std::vector<std::optional<std::string>> before_;
-};
 
 Outcome runCli(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
     std::string command = quoted(SHEETWISE_BINARY_DIR "/sheetwise-cli");
@@ -115,7 +85,7 @@ TEST(ProtectedCli, SheetsAndRowsTakeThePasswordFromEachSource) {
         {"plain workbook ignores one", {"sheets", encrypted("plain.xlsx")}, "", {{"SHEETWISE_PASSWORD", "x"}}, kSheets},
     };
     for (const Case& c : cases) {
-        PasswordEnvironment environment(c.environment);
+        ChildEnvironment environment(c.environment);
         const Outcome run = runCli(dir, c.args, c.input);
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, c.out) << c.name;
@@ -152,7 +122,7 @@ TEST(ProtectedCli, MissingOrWrongPasswordsStopWithStatusTwo) {
          "无法读取密码文件“" + (dir / "none.txt").string() + "”（--password-file）\n"},
     };
     for (const Case& c : cases) {
-        PasswordEnvironment environment(c.environment);
+        ChildEnvironment environment(c.environment);
         const Outcome run = runCli(dir, c.args);
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
@@ -169,7 +139,7 @@ TEST(ProtectedCli, CompareWritesOnlyTheEncryptedDiff) {
     // The child's temporary folder (TMPDIR on Linux, TMP and TEMP on Windows) must stay empty.
     const fs::path temp = dir / "temp";
     fs::create_directories(temp);
-    PasswordEnvironment environment(std::vector<std::pair<std::string, std::string>>{
+    ChildEnvironment environment(std::vector<std::pair<std::string, std::string>>{
         {"SHEETWISE_OLD_PASSWORD", "Secret-123"}, {"TMPDIR", temp.string()}, {"TMP", temp.string()},
         {"TEMP", temp.string()}});
     const fs::path out = dir / "out";

@@ -6,9 +6,12 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sw::testing {
@@ -68,6 +71,38 @@ inline std::string zipEntries(const fs::path& package, const std::string& prefix
     zip_close(archive);
     return all;
 }
+
+// Environment variables for a child process (passwords, the temporary folder);
+// the earlier values come back afterwards.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::vector<std::pair<std::string, std::string>> values) : values_(std::move(values)) {
+        for (const auto& [name, value] : values_) {
+            const char* before = std::getenv(name.c_str());
+            before_.push_back(before ? std::optional<std::string>(before) : std::nullopt);
+            set(name, value.c_str());
+        }
+    }
+    ~ChildEnvironment() {
+        for (std::size_t i = 0; i < values_.size(); ++i) set(values_[i].first, before_[i] ? before_[i]->c_str() : nullptr);
+    }
+
+private:
+    static void set(const std::string& name, const char* value) {
+#ifdef _WIN32
+        // The wide form, so a Chinese value reaches the child as it is.
+        const auto wide = [](const std::string& utf8) {
+            return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+        };
+        _wputenv_s(wide(name).c_str(), wide(value ? value : "").c_str());
+#else
+        if (value) setenv(name.c_str(), value, 1);
+        else unsetenv(name.c_str());
+#endif
+    }
+    std::vector<std::pair<std::string, std::string>> values_;
+    std::vector<std::optional<std::string>> before_;
+};
 
 inline int countOf(const std::string& text, const std::string& what) {
     int count = 0;
