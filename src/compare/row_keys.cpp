@@ -90,19 +90,24 @@ std::string_view textAt(xlsx::TextGrid::Row row, std::int32_t col) {
     return std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string_view();
 }
 
-template <class Texts>
-std::uint64_t keyOf(const Texts& row) {
-    std::size_t length = row.size();
-    while (length > 0 && row[length - 1].empty()) --length;
+// The key of `count` texts, `text(i)` giving text i.
+template <class TextAt>
+std::uint64_t keyOf(std::size_t count, const TextAt& text) {
+    while (count > 0 && text(count - 1).empty()) --count;
     std::uint64_t hash = 0;
-    for (std::size_t c = 0; c < length; ++c) hash = keyText(hash, row[c]);
-    return finish(hash ^ length);
+    for (std::size_t i = 0; i < count; ++i) hash = keyText(hash, text(i));
+    return finish(hash ^ count);
 }
 
 }  // namespace
 
-std::uint64_t rowKey(xlsx::TextGrid::Row row) { return keyOf(row); }
-std::uint64_t rowKey(std::span<const std::string_view> row) { return keyOf(row); }
+std::uint64_t rowKey(xlsx::TextGrid::Row row) {
+    return keyOf(row.size(), [&](std::size_t c) { return row[c]; });
+}
+
+std::uint64_t rowKey(std::span<const std::string_view> row) {
+    return keyOf(row.size(), [&](std::size_t c) { return row[c]; });
+}
 
 std::vector<std::uint64_t> rowKeys(const xlsx::TextGrid& grid) {
     std::vector<std::uint64_t> keys;
@@ -125,12 +130,7 @@ bool similarRows(xlsx::TextGrid::Row oldRow, xlsx::TextGrid::Row newRow) {
 }
 
 std::uint64_t rowKey(xlsx::TextGrid::Row row, std::span<const std::int32_t> cols) {
-    auto text = [&](std::size_t i) { return textAt(row, cols[i]); };
-    std::size_t length = cols.size();
-    while (length > 0 && text(length - 1).empty()) --length;
-    std::uint64_t hash = 0;
-    for (std::size_t i = 0; i < length; ++i) hash = keyText(hash, text(i));
-    return finish(hash ^ length);
+    return keyOf(cols.size(), [&](std::size_t i) { return textAt(row, cols[i]); });
 }
 
 bool similarRows(xlsx::TextGrid::Row oldRow, std::span<const std::int32_t> oldCols, xlsx::TextGrid::Row newRow,

@@ -12,11 +12,6 @@ std::unique_ptr<SpilledRows> SpilledRows::open() {
     return std::unique_ptr<SpilledRows>(new SpilledRows(std::move(file)));
 }
 
-void SpilledRows::append(xlsx::TextGrid::Row row) {
-    row.viewsInto(views_);
-    append(views_);
-}
-
 void SpilledRows::append(std::span<const std::string_view> row) {
     rowSizes_.push_back(static_cast<std::uint32_t>(row.size()));
     std::size_t bytes = 0;

@@ -25,7 +25,6 @@ public:
 
     // The next row, counted from 0; every row is appended before the first is read.
     void append(std::span<const std::string_view> texts);
-    void append(xlsx::TextGrid::Row row);
     void appendEmpty(std::size_t count);
     std::size_t size() const { return rowCount_; }
 
@@ -87,7 +86,6 @@ private:
     std::size_t lastChunk_ = 0;
     std::vector<std::uint32_t> sizes_;  // of a chunk being read back
     Chunk lastRead_;                    // what read() last handed out views into
-    std::vector<std::string_view> views_;  // of a grid row being appended
 };
 
 // Rows of a SpilledRows as grid rows, which stay valid until forget() while

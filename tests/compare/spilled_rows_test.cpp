@@ -30,6 +30,12 @@ std::vector<std::string> rowTexts(int r) {
     }
 }
 
+void append(SpilledRows& spill, TextGrid::Row row) {
+    std::vector<std::string_view> texts;
+    row.viewsInto(texts);
+    spill.append(texts);
+}
+
 TEST(SpilledRows, RowsComeBackAsWrittenInAnyOrder) {
     constexpr int kRows = 2000;
     TextGrid grid;
@@ -40,7 +46,7 @@ TEST(SpilledRows, RowsComeBackAsWrittenInAnyOrder) {
     std::unique_ptr<SpilledRows> spill = SpilledRows::open();
     ASSERT_NE(spill, nullptr);
     spill->appendEmpty(3);
-    for (const TextGrid::Row row : grid) spill->append(row);
+    for (const TextGrid::Row row : grid) append(*spill, row);
     ASSERT_EQ(spill->size(), std::size_t(kRows + 3));
 
     std::vector<int> order(kRows);
@@ -65,7 +71,7 @@ TEST(SpilledRows, FedRowsStayValidUntilForgotten) {
     std::unique_ptr<SpilledRows> spill = SpilledRows::open();
     ASSERT_NE(spill, nullptr);
     const TextGrid grid{{"a", "b"}, {}, {"c"}};
-    for (const TextGrid::Row row : grid) spill->append(row);
+    for (const TextGrid::Row row : grid) append(*spill, row);
     SpilledRowFeed feed(*spill);
     const TextGrid::Row first = feed.row(0);
     const TextGrid::Row last = feed.row(2);
@@ -137,7 +143,7 @@ TEST(SpilledWindows, WindowsComeBackWhole) {
     for (const xlsx::SheetWindow& window : windows) {
         spill->append(window);
         texts->appendEmpty(std::size_t(window.data.firstRow - 1) - texts->size());
-        for (const TextGrid::Row row : window.data.rows) texts->append(row);
+        for (const TextGrid::Row row : window.data.rows) append(*texts, row);
     }
     std::size_t seen = 0;
     ASSERT_TRUE(spill->forEach(*texts, [&](const xlsx::SheetWindow& back) {
